@@ -1,0 +1,49 @@
+# Small helpers so every module's CMakeLists stays a few lines long.
+
+set(FISHFARM_CONTENT_DIR ${CMAKE_SOURCE_DIR}/content)
+
+function(ff_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+  if(FISHFARM_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# ff_library(NAME DIR <dir> [DEPS ...] [PUBLIC_DEPS ...])
+# A static library of every .cpp under <dir> (relative to the current source dir).
+function(ff_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PUBLIC_DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR .)
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  target_compile_definitions(${name} PUBLIC FISHFARM_CONTENT_DIR="${FISHFARM_CONTENT_DIR}")
+  ff_warnings(${name})
+endfunction()
+
+# ff_test(NAME DIR <dir> DEPS ...): one GoogleTest program of every .cpp under <dir>;
+# CTest runs each test case in a process of its own.
+function(ff_test name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    FISHFARM_BINARY="$<TARGET_FILE:fishfarm>"
+    FISHFARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  ff_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# ff_bench(NAME SOURCE DEPS ...): one Google Benchmark program.
+function(ff_bench name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark)
+  ff_warnings(${name})
+endfunction()

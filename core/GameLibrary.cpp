@@ -1,0 +1,1 @@
+// Anchors the game library while it has no other source.

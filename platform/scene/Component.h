@@ -1,0 +1,63 @@
+#pragma once
+// A behaviour attached to a scene object. The engine calls its hooks:
+// Awake when it first becomes part of the live scene, OnEnable / OnDisable as it becomes
+// active or inactive, Start before its first Update, Update once a frame while active,
+// OnDestroy when it (or its object) is destroyed.
+#include "platform/scene/ObjectRef.h"
+
+#include <memory>
+
+namespace eng {
+
+class SceneObject;
+class Fields;
+class Collider;
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& GameObject() const { return *owner; }
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool on);
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return destroyed; }
+
+    template <class T = Component>
+    Ref<T> RefAs() {
+        return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
+    }
+
+    // Reads the component's settings from a template. Throws ContentError on a bad field.
+    virtual void LoadFields(const Fields&) {}
+
+    // Trigger contacts, once per fixed step (see the physics world).
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend struct SceneHooks;
+
+    SceneObject* owner = nullptr;
+    bool enabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool enableNotified = false;  // OnEnable delivered and not yet balanced by OnDisable
+    bool destroyed = false;
+};
+
+}  // namespace eng

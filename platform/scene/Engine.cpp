@@ -1,0 +1,102 @@
+#include "platform/scene/Engine.h"
+
+#include "platform/base/Log.h"
+#include "platform/scene/Time.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace eng {
+
+namespace {
+Engine* current = nullptr;
+constexpr float MAX_FRAME_SECONDS = 0.25f;
+}  // namespace
+
+Engine::Engine() : scene(std::make_unique<Scene>()) { current = this; }
+
+Engine::~Engine() {
+    // The scene goes first, while the services its components talk to still exist.
+    scene.reset();
+    routines.StopAll();
+    while (!serviceOrder.empty()) {
+        serviceOrder.pop_back();
+    }
+    services.clear();
+    if (current == this) current = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!current) {
+        Log::Error("Engine::Get called with no engine");
+        std::abort();
+    }
+    return *current;
+}
+
+bool Engine::Exists() { return current != nullptr; }
+
+Engine::HookId Engine::AddHook(FramePhase phase, std::function<void()> hook, int order) {
+    const HookId id = nextHook++;
+    Hook entry{id, phase, order, std::move(hook)};
+    auto at = std::upper_bound(hooks.begin(), hooks.end(), entry, [](const Hook& a, const Hook& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+    hooks.insert(at, std::move(entry));
+    return id;
+}
+
+void Engine::RemoveHook(HookId id) {
+    std::erase_if(hooks, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunPhase(FramePhase phase) {
+    // Copy: a hook may add or remove hooks.
+    std::vector<std::function<void()>> due;
+    for (const Hook& h : hooks)
+        if (h.phase == phase) due.push_back(h.fn);
+    for (auto& fn : due) fn();
+}
+
+void Engine::Step(float realSeconds) {
+    unscaledDeltaTime = std::clamp(realSeconds, 0.0f, MAX_FRAME_SECONDS);
+    deltaTime = unscaledDeltaTime * timeScale;
+    unscaledTime += unscaledDeltaTime;
+    time += deltaTime;
+    ++frameCount;
+
+    RunPhase(FramePhase::Input);
+
+    fixedAccumulator += deltaTime;
+    const float frameDelta = deltaTime;
+    while (fixedAccumulator >= Time::FIXED_DELTA_TIME - 1e-7) {
+        fixedAccumulator -= Time::FIXED_DELTA_TIME;
+        inFixedStep = true;
+        deltaTime = Time::FIXED_DELTA_TIME;
+        RunPhase(FramePhase::FixedStep);
+        inFixedStep = false;
+        deltaTime = frameDelta;
+    }
+
+    RunPhase(FramePhase::Update);
+    scene->StartAndUpdate();
+    RunPhase(FramePhase::Routines);
+    routines.Resume();
+    RunPhase(FramePhase::Tweens);
+    RunPhase(FramePhase::Destroy);
+    scene->FlushDestroyed();
+    RunPhase(FramePhase::Render);
+}
+
+// --- Time --------------------------------------------------------------------------------
+
+float Time::DeltaTime() { return Engine::Get().deltaTime; }
+float Time::UnscaledDeltaTime() { return Engine::Get().unscaledDeltaTime; }
+double Time::TimeSinceStart() { return Engine::Get().time; }
+double Time::UnscaledTime() { return Engine::Get().unscaledTime; }
+float Time::TimeScale() { return Engine::Get().timeScale; }
+void Time::SetTimeScale(float scale) { Engine::Get().timeScale = std::max(0.0f, scale); }
+std::uint64_t Time::FrameCount() { return Engine::Get().frameCount; }
+bool Time::InFixedStep() { return Engine::Get().inFixedStep; }
+
+}  // namespace eng

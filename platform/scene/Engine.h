@@ -1,0 +1,92 @@
+#pragma once
+// The engine: the scene, the clock, the routine host and the services, and one frame
+// stepped in a fixed order:
+//   input, fixed steps (0.02 s of game time each), Start/Update, routines, tweens,
+//   freeing destroyed objects, render.
+// Services (physics, tweens, renderer, ...) are made on first use and hook themselves
+// into the phases they need.
+#include "platform/scene/RoutineHost.h"
+#include "platform/scene/Scene.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+namespace eng {
+
+enum class FramePhase : std::int32_t { Input = 0, FixedStep = 1, Update = 2, Routines = 3, Tweens = 4, Destroy = 5, Render = 6 };
+
+class Engine {
+public:
+    using HookId = std::uint64_t;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static bool Exists();
+
+    Scene& GetScene() { return *scene; }
+    RoutineHost& Routines() { return routines; }
+
+    // Calls `hook` in the given phase of every frame, lower `order` first.
+    HookId AddHook(FramePhase phase, std::function<void()> hook, int order = 0);
+    void RemoveHook(HookId id);
+
+    template <class T>
+    T& Service() {
+        const std::type_index key(typeid(T));
+        if (auto it = services.find(key); it != services.end()) return *static_cast<T*>(it->second.get());
+        auto made = std::make_shared<T>();
+        T* raw = made.get();
+        services.emplace(key, made);
+        serviceOrder.push_back(std::move(made));
+        return *raw;
+    }
+    template <class T>
+    T* FindService() {
+        auto it = services.find(std::type_index(typeid(T)));
+        return it == services.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // One frame of `realSeconds` (clamped to a quarter second, so a stall does not
+    // turn into a burst of fixed steps).
+    void Step(float realSeconds);
+
+    void RequestQuit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
+private:
+    friend class Time;
+    struct Hook {
+        HookId id;
+        FramePhase phase;
+        int order;
+        std::function<void()> fn;
+    };
+    void RunPhase(FramePhase phase);
+
+    std::unique_ptr<Scene> scene;
+    RoutineHost routines;
+    std::vector<Hook> hooks;
+    HookId nextHook = 1;
+    std::map<std::type_index, std::shared_ptr<void>> services;
+    std::vector<std::shared_ptr<void>> serviceOrder;
+    bool quitRequested = false;
+
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    double time = 0;
+    double unscaledTime = 0;
+    double fixedAccumulator = 0;
+    float timeScale = 1;
+    std::uint64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// The scene: owner of every scene object. Destroy marks an object (it reads as none from
+// then on) and frees it at the end of the frame.
+#include "platform/scene/SceneObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene of the running engine.
+    static Scene& Active();
+
+    // A new, empty, active object under `parent` (nullptr: at the root).
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // An object that is not yet live: no component hooks run until Activate is called on it.
+    // Templates assemble their copies this way so every component sees its whole tree in Awake.
+    SceneObject* CreateDormant(std::string name, SceneObject* parent);
+    void Activate(SceneObject* dormantRoot);
+
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+
+    const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return roots; }
+    // A root by name, or an object by a "Root/Child" path from the scene root.
+    SceneObject* Find(std::string_view path) const;
+    void ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive = true) const;
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& root : roots)
+            if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> result;
+        for (const auto& root : roots)
+            for (T* t : root->GetComponentsInChildren<T>(includeInactive)) result.push_back(t);
+        return result;
+    }
+
+    // Destroys every root object that is not kept across loads.
+    void Reload();
+
+    // Frame steps, called by the engine: Start for new components, then Update.
+    void StartAndUpdate();
+    void FlushDestroyed();
+    std::size_t ObjectCount() const { return objectCount; }
+    std::uint64_t NextTransformVersion() { return ++transformCounter; }
+
+private:
+    friend class SceneObject;
+    void AddRoot(std::shared_ptr<SceneObject> object);
+    void RemoveRoot(SceneObject* object);
+    void RegisterComponent(Component* component) { allComponents.push_back(component); }
+    void MarkDestroyed(SceneObject& object);
+
+    std::vector<std::shared_ptr<SceneObject>> roots;
+    std::vector<std::shared_ptr<SceneObject>> pendingObjects;    // destroyed, freed at frame end
+    std::vector<std::shared_ptr<Component>> pendingComponents;  // destroyed alone
+    std::vector<Component*> allComponents;                      // live ones, in creation order
+    std::size_t objectCount = 0;
+    std::uint64_t transformCounter = 0;
+    bool tearingDown = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,184 @@
+#pragma once
+// An object of the scene: name, tag, layer, active flag, its place in the hierarchy,
+// its transform and its components. The scene owns it; everyone else holds an ObjectRef.
+#include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
+#include "platform/scene/ObjectRef.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Scene;
+
+class SceneObject : public std::enable_shared_from_this<SceneObject> {
+public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    Scene& GetScene() const { return *scene; }
+    ObjectRef Ref() { return ObjectRef(shared_from_this()); }
+
+    const std::string& Name() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+    const std::string& Tag() const { return tag; }
+    void SetTag(std::string value) { tag = std::move(value); }
+    bool CompareTag(std::string_view value) const { return tag == value; }
+    int Layer() const { return layer; }
+    void SetLayer(int value) { layer = value; }
+
+    // Own flag, and the effective flag (own flag and every ancestor's).
+    bool ActiveSelf() const { return activeSelf; }
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
+    void SetActive(bool on);
+    bool IsDestroyed() const { return destroyed; }
+
+    // Survives Scene::Reload (only meaningful on a root object).
+    void SetKeepAcrossLoads(bool keep) { keepAcrossLoads = keep; }
+    bool KeepAcrossLoads() const { return keepAcrossLoads; }
+
+    // --- Hierarchy -------------------------------------------------------------------
+    SceneObject* Parent() const { return parent; }
+    // Moves this object under `newParent` (nullptr: the scene root), as its last child.
+    // With worldPositionStays the world placement is kept, otherwise the local one.
+    void SetParent(SceneObject* newParent, bool worldPositionStays = true);
+    std::size_t ChildCount() const { return children.size(); }
+    SceneObject* Child(std::size_t index) const;
+    const std::vector<std::shared_ptr<SceneObject>>& Children() const { return children; }
+    // A direct child by name, or a descendant by a "a/b/c" path of direct-child steps.
+    SceneObject* Find(std::string_view path) const;
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const SceneObject* ancestor) const;  // true for itself too
+    // "Root/Child/Grandchild" from the scene root.
+    std::string Path() const;
+
+    // --- Transform -------------------------------------------------------------------
+    Vec3 LocalPosition() const { return localPosition; }
+    void SetLocalPosition(Vec3 value);
+    Quat LocalRotation() const { return localRotation; }
+    void SetLocalRotation(Quat value);
+    Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+    Vec3 LocalScale() const { return localScale; }
+    void SetLocalScale(Vec3 value);
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    Quat Rotation() const;
+    void SetRotation(Quat world);
+    Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+    void SetPositionAndRotation(Vec3 world, Quat rotation);
+    Vec3 LossyScale() const;
+
+    const Mat4& LocalToWorld() const;
+    Mat4 WorldToLocal() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const;
+    Vec3 InverseTransformDirection(Vec3 world) const;
+    Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+    Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+    Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+    // Turns +z towards the world point.
+    void LookAt(Vec3 worldTarget, Vec3 up = Vec3(0, 1, 0));
+    // Bumped on every change of this object's or an ancestor's placement.
+    std::uint64_t TransformVersion() const;
+
+    // --- Components ------------------------------------------------------------------
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto component = std::make_shared<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+    Component* AddComponent(std::shared_ptr<Component> component) { return Attach(std::move(component)); }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> result;
+        for (const auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) result.push_back(t);
+        return result;
+    }
+    template <class T>
+    T* GetOrAddComponent() {
+        if (T* existing = GetComponent<T>()) return existing;
+        return AddComponent<T>();
+    }
+    // This object first, then its descendants depth first; inactive ones only on request.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy) return nullptr;
+        if (T* own = GetComponent<T>()) return own;
+        for (const auto& child : children)
+            if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> result;
+        CollectInChildren<T>(result, includeInactive);
+        return result;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parent)
+            if (T* found = o->GetComponent<T>()) return found;
+        return nullptr;
+    }
+    const std::vector<std::shared_ptr<Component>>& Components() const { return components; }
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy) return;
+        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (const auto& child : children) child->CollectInChildren<T>(out, includeInactive);
+    }
+    Component* Attach(std::shared_ptr<Component> component);
+    void RefreshActiveInHierarchy(bool parentActive);
+    void MarkTransformDirty();
+    void DetachFromParent();
+
+    Scene* scene;
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool activeSelf = true;
+    bool activeInHierarchy = true;
+    bool destroyed = false;
+    bool keepAcrossLoads = false;
+    bool live = false;  // hooks run (false while a template is being assembled)
+
+    SceneObject* parent = nullptr;
+    std::vector<std::shared_ptr<SceneObject>> children;
+    std::vector<std::shared_ptr<Component>> components;
+
+    Vec3 localPosition{0, 0, 0};
+    Quat localRotation = IDENTITY_ROTATION;
+    Vec3 localScale{1, 1, 1};
+    mutable Mat4 worldMatrix{1.0f};
+    mutable bool worldDirty = true;
+    std::uint64_t version = 0;
+};
+
+}  // namespace eng
