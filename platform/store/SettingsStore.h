@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+// The game's key-value settings store: every key holds one 32-bit int, one 32-bit float or
+// one text, kept in one SQLite file (WAL journal, synchronous=NORMAL). Each Set is its own
+// transaction and is in the file's write-ahead log when it returns, so a killed process
+// loses no write that returned. Reads go to the file every time (no cache), so another
+// process's writes are seen at once.
+//
+// Kinds: writing a key with another kind replaces it. A reader of the wrong kind gets its
+// default (an int key read with GetFloat gives the float default, and so on), like an
+// absent key; HasKey still says true.
+//
+// Keys are any UTF-8 text and are only ever bound as SQL parameters. Failures never throw:
+// a failed read logs an error and gives the default; a failed write logs an error naming
+// the key and SQLite's message.
+//
+// Main thread only; not copyable.
+class SettingsStore {
+public:
+  // A store that works in memory until Open is called.
+  SettingsStore();
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // Opens (or creates) the store file and its folders. A file that cannot be opened, is
+  // not a database, fails the integrity check or holds another table layout is moved
+  // aside as "<name>.broken-<YYYYMMDD-HHMMSS>[-N]" (kept, never deleted, with its -wal and
+  // -shm files), an error line names the file and the new name, and a fresh store is
+  // created in its place.
+  // Returns false (and logs an error) when no file store can be made: the folder cannot be
+  // created or written, the disk is full, or the file is locked by another process (a
+  // file in use is left untouched, never moved). The store then works in memory.
+  // Keys written in memory before Open are dropped (with a warning): the file wins.
+  bool Open(const std::filesystem::path& file);
+  // Closes the file; the store works in memory again (empty) afterwards.
+  void Close();
+  // True while a file is open (false while working in memory).
+  bool IsOpen() const;
+
+  int GetInt(std::string_view key, int defaultValue) const;
+  void SetInt(std::string_view key, int value);
+  float GetFloat(std::string_view key, float defaultValue) const;
+  void SetFloat(std::string_view key, float value);
+  std::string GetString(std::string_view key, std::string_view defaultValue) const;
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // The open file; empty while working in memory.
+  const std::filesystem::path& File() const;
+
+  // The process-wide store the game uses (opened by the program at start-up in the data
+  // directory as "settings.db"). Works in memory until Open is called.
+  static SettingsStore& Main();
+
+private:
+  enum class Kind : std::int32_t { Int = 0, Float = 1, Text = 2 };
+
+  // Why a file could not be used: broken files are moved aside, the rest are left alone.
+  enum class OpenFailure : std::int32_t { None = 0, Broken = 1, Unavailable = 2 };
+
+  // Looks at an existing file without changing it: None when it is a sound store (or
+  // absent), Broken when it must be moved aside, Unavailable when it must be left alone.
+  static OpenFailure InspectFile(const std::filesystem::path& path, std::string& reason);
+  OpenFailure OpenDatabase(const std::string& name, bool inMemory, std::string& reason);
+  void CloseDatabase();
+  void OpenMemory();
+  bool Usable() const;
+  // Leaves a row of `kind` for `key` on the select statement and returns true, else
+  // returns false. The caller resets the statement either way.
+  bool FindRow(std::string_view key, Kind kind) const;
+  // Binds key and kind on the upsert statement; the caller binds the value (parameter 3)
+  // and hands the result to FinishWrite, which runs the statement and reports failures.
+  int BindWrite(std::string_view key, Kind kind);
+  void FinishWrite(int bindResult, std::string_view key);
+  void RunKeyStatement(sqlite3_stmt* statement, std::string_view key, std::string_view action);
+  void LogFailure(std::string_view action, std::string_view key) const;
+  std::size_t KeyCount() const;
+
+  sqlite3* db = nullptr;
+  sqlite3_stmt* selectStatement = nullptr;
+  sqlite3_stmt* upsertStatement = nullptr;
+  sqlite3_stmt* hasStatement = nullptr;
+  sqlite3_stmt* deleteStatement = nullptr;
+  sqlite3_stmt* deleteAllStatement = nullptr;
+  sqlite3_stmt* countStatement = nullptr;
+  std::filesystem::path file;
+};
+
+}  // namespace eng
