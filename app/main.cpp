@@ -1,1 +1,114 @@
-int main() { return 0; }
+// fishfarm: the fish farm game, in a window or headless.
+#include "app/Options.h"
+#include "app/Registration.h"
+#include "app/ScenarioDriver.h"
+#include "platform/base/Log.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/Random.h"
+#include "platform/content/Resources.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Time.h"
+#include "platform/store/SettingsStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+constexpr const char* GAME_VERSION = "0.1.0";
+
+std::filesystem::path ContentRoot(const char* argv0) {
+    if (const char* env = std::getenv("FISHFARM_CONTENT")) return env;
+    std::error_code ec;
+    const auto besideBinary = std::filesystem::weakly_canonical(argv0, ec).parent_path() / "content";
+    if (!ec && std::filesystem::is_directory(besideBinary)) return besideBinary;
+    return FISHFARM_CONTENT_DIR;
+}
+
+bool EndReached(const Options& o, long long frames) {
+    if (o.frames >= 0 && frames >= o.frames) return true;
+    if (o.seconds >= 0 && eng::Time::TimeSinceStart() + 1e-9 >= o.seconds) return true;
+    return false;
+}
+
+int RunHeadless(eng::Engine& engine, const Options& options, ScenarioDriver* driver) {
+    long long frames = 0;
+    while (!engine.QuitRequested()) {
+        if (driver && !driver->BeforeFrame()) break;
+        if (!driver && EndReached(options, frames)) break;
+        if (driver && EndReached(options, frames)) break;
+        engine.Step(static_cast<float>(options.dt));
+        ++frames;
+    }
+    return driver ? driver->ExitCode() : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<Options> parsed = ParseOptions(argc, argv, error);
+    if (!parsed) {
+        std::cerr << "fishfarm: " << error << "\n";
+        return 2;
+    }
+    const Options& options = *parsed;
+    if (options.help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "fishfarm " << GAME_VERSION << "\n";
+        return 0;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    eng::Log::OpenFile(options.dataDir / "fishfarm.log");
+    eng::SettingsStore::Main().Open(options.dataDir / "settings.db");
+    if (options.seed) eng::Random::Seed(*options.seed);
+
+    eng::Resources::SetRoot(ContentRoot(argv[0]));
+    if (!eng::Resources::LoadLayerTable()) return 1;
+    RegisterAllComponents();
+
+    std::optional<ScenarioDriver> driver;
+    if (!options.script.empty()) {
+        driver.emplace(std::cout);
+        if (!driver->LoadFile(options.script, error)) {
+            std::cerr << "fishfarm: " << error << "\n";
+            return 2;
+        }
+    }
+
+    int exitCode = 0;
+    {
+        eng::Engine engine;
+        eng::LogCapture errors;
+        const auto scene = eng::Resources::LoadTemplate("Scene/Main");
+        if (!scene) {
+            eng::Log::Error("Missing start scene " + (eng::Resources::Root() / "Scene/Main.json").string());
+            return 1;
+        }
+        scene->Instantiate();
+        if (options.headless) {
+            exitCode = RunHeadless(engine, options, driver ? &*driver : nullptr);
+        } else {
+            exitCode = RunWindow(engine, options, driver ? &*driver : nullptr);
+        }
+        std::size_t errorLines = 0;
+        for (const auto& line : errors.Lines())
+            if (line.level == eng::LogLevel::Error) ++errorLines;
+        nlohmann::json summary{{"summary",
+                                {{"frames", eng::Time::FrameCount()},
+                                 {"seconds", eng::Time::TimeSinceStart()},
+                                 {"errors", errorLines},
+                                 {"exit", exitCode}}}};
+        std::cout << summary.dump() << std::endl;
+    }
+    eng::SettingsStore::Main().Close();
+    return exitCode;
+}

@@ -1,0 +1,116 @@
+#include "app/Options.h"
+
+#include "platform/base/DataDir.h"
+#include "platform/base/Numbers.h"
+
+#include <string_view>
+
+std::string UsageText() {
+    return R"(Usage: fishfarm [options]
+Runs the fish farm in a window, or with --headless without one.
+
+  --headless             run with no window (needs --seconds, --frames or --script)
+  --data-dir DIR         where the save store and the log live (default: the XDG data directory)
+  --seed N               seed of the random source (runs with the same seed and script repeat exactly)
+  --script FILE          run the scenario commands in FILE (the run ends when the script ends)
+  --seconds S            end after S seconds of game time
+  --frames N             end after N frames
+  --dt S                 headless frame time in seconds (default 1/60)
+  --fps N                windowed frame rate (default: the display's rate, or 60)
+  --size WxH             window size in pixels (default 540x960)
+  --screenshot S:FILE    windowed: save the frame shown at S seconds of game time as a PNG (repeatable)
+  --help                 this text
+  --version              the game's version
+)";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options options;
+    options.dataDir = eng::DefaultDataDir();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs " + what;
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        auto bad = [&](const std::string& v, const char* what) {
+            error = std::string(arg) + ": \"" + v + "\" is not " + what;
+            return std::nullopt;
+        };
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            if (v->empty()) return bad(*v, "a folder");
+            options.dataDir = *v;
+        } else if (arg == "--seed") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            auto n = eng::ParseDouble(*v);
+            if (!n || *n < 0 || *n > 4294967295.0 || *n != static_cast<double>(static_cast<long long>(*n)))
+                return bad(*v, "a whole number from 0 to 4294967295");
+            options.seed = static_cast<std::uint32_t>(*n);
+        } else if (arg == "--script") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            options.script = *v;
+        } else if (arg == "--seconds") {
+            auto v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            auto n = eng::ParseDouble(*v);
+            if (!n || *n < 0) return bad(*v, "a number of seconds (0 or more)");
+            options.seconds = *n;
+        } else if (arg == "--frames") {
+            auto v = value("a number of frames");
+            if (!v) return std::nullopt;
+            auto n = eng::ParseInt(*v);
+            if (!n || *n < 0) return bad(*v, "a number of frames (0 or more)");
+            options.frames = *n;
+        } else if (arg == "--dt") {
+            auto v = value("a frame time in seconds");
+            if (!v) return std::nullopt;
+            auto n = eng::ParseDouble(*v);
+            if (!n || *n <= 0 || *n > 0.25) return bad(*v, "a frame time in seconds (above 0, at most 0.25)");
+            options.dt = *n;
+        } else if (arg == "--fps") {
+            auto v = value("a frame rate");
+            if (!v) return std::nullopt;
+            auto n = eng::ParseInt(*v);
+            if (!n || *n < 1 || *n > 1000) return bad(*v, "a frame rate from 1 to 1000");
+            options.fps = *n;
+        } else if (arg == "--size") {
+            auto v = value("a size WxH");
+            if (!v) return std::nullopt;
+            const auto x = v->find('x');
+            auto w = x == std::string::npos ? std::nullopt : eng::ParseInt(v->substr(0, x));
+            auto h = x == std::string::npos ? std::nullopt : eng::ParseInt(v->substr(x + 1));
+            if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192) return bad(*v, "a size like 540x960");
+            options.width = *w;
+            options.height = *h;
+        } else if (arg == "--screenshot") {
+            auto v = value("SECONDS:FILE.png");
+            if (!v) return std::nullopt;
+            const auto colon = v->find(':');
+            auto t = colon == std::string::npos ? std::nullopt : eng::ParseDouble(v->substr(0, colon));
+            if (!t || *t < 0 || colon + 1 >= v->size()) return bad(*v, "SECONDS:FILE.png");
+            options.screenshots.emplace_back(*t, v->substr(colon + 1));
+        } else {
+            error = "unknown option " + std::string(arg) + " (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (options.headless && !options.help && !options.version && options.seconds < 0 && options.frames < 0 &&
+        options.script.empty()) {
+        error = "--headless needs --seconds, --frames or --script to know when to end";
+        return std::nullopt;
+    }
+    return options;
+}

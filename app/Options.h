@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the game.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::filesystem::path dataDir;
+    std::optional<std::uint32_t> seed;
+    std::filesystem::path script;
+    double seconds = -1;       // end after this much game time
+    long long frames = -1;     // end after this many frames
+    double dt = 1.0 / 60.0;    // headless frame time
+    int fps = 0;               // windowed pacing, 0: the display's rate or 60
+    int width = 540;
+    int height = 960;
+    std::vector<std::pair<double, std::string>> screenshots;
+};
+
+// Parses argv; on a bad argument returns none and sets `error` to a message naming it.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+std::string UsageText();

@@ -1,0 +1,176 @@
+#include "app/ScenarioDriver.h"
+
+#include "platform/base/Numbers.h"
+#include "platform/scene/Time.h"
+#include "platform/store/SettingsStore.h"
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+const char* LevelName(eng::LogLevel level) {
+    switch (level) {
+        case eng::LogLevel::Info: return "info";
+        case eng::LogLevel::Warning: return "warning";
+        case eng::LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+// The kind a key holds, told apart through the store's typed readers and their defaults.
+nlohmann::json StoreEntry(const std::string& key) {
+    const eng::SettingsStore& store = eng::SettingsStore::Main();
+    nlohmann::json entry{{"key", key}};
+    if (!store.HasKey(key)) {
+        entry["exists"] = false;
+        return entry;
+    }
+    entry["exists"] = true;
+    const std::string noText = "\x01none";
+    if (std::string text = store.GetString(key, noText); text != noText) {
+        entry["kind"] = "text";
+        entry["value"] = text;
+    } else if (int a = store.GetInt(key, 0), b = store.GetInt(key, 1); a == b) {
+        entry["kind"] = "int";
+        entry["value"] = a;
+    } else {
+        entry["kind"] = "float";
+        entry["value"] = store.GetFloat(key, 0.0f);
+    }
+    return entry;
+}
+
+}  // namespace
+
+ScenarioDriver::ScenarioDriver(std::ostream& output) : out(output) {
+    AddCommand("wait", [this](const Args& a) {
+        const auto s = a.size() == 1 ? eng::ParseDouble(a[0]) : std::nullopt;
+        if (!s || *s < 0) throw CommandError("usage: wait SECONDS");
+        WaitSeconds(*s);
+    });
+    AddCommand("frames", [this](const Args& a) {
+        const auto n = a.size() == 1 ? eng::ParseInt(a[0]) : std::nullopt;
+        if (!n || *n < 0) throw CommandError("usage: frames N");
+        WaitFrames(*n);
+    });
+    AddCommand("store", [this](const Args& a) {
+        eng::SettingsStore& store = eng::SettingsStore::Main();
+        if (a.size() == 2 && a[0] == "get") {
+            Print({{"store", StoreEntry(a[1])}});
+            return;
+        }
+        if (a.size() >= 4 && a[0] == "set") {
+            const std::string& kind = a[1];
+            const std::string& key = a[2];
+            std::string value = a[3];
+            for (std::size_t i = 4; i < a.size(); ++i) value += " " + a[i];
+            if (kind == "int") {
+                auto n = eng::ParseInt(value);
+                if (!n) throw CommandError("store set int: \"" + value + "\" is not an integer");
+                store.SetInt(key, *n);
+            } else if (kind == "float") {
+                auto f = eng::ParseFloat(value);
+                if (!f) throw CommandError("store set float: \"" + value + "\" is not a number");
+                store.SetFloat(key, *f);
+            } else if (kind == "text") {
+                store.SetString(key, value);
+            } else {
+                throw CommandError("store set: kind must be int, float or text");
+            }
+            Print({{"store", StoreEntry(key)}});
+            return;
+        }
+        throw CommandError("usage: store get KEY | store set int|float|text KEY VALUE");
+    });
+    AddCommand("log", [this](const Args& a) {
+        if (!a.empty()) throw CommandError("usage: log");
+        nlohmann::json taken = nlohmann::json::array();
+        for (const eng::LogLine& l : capture.TakeLines()) taken.push_back({{"level", LevelName(l.level)}, {"text", l.text}});
+        Print({{"log", taken}});
+    });
+}
+
+bool ScenarioDriver::LoadFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read script " + file.string();
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    LoadText(text.str());
+    return true;
+}
+
+void ScenarioDriver::LoadText(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+}
+
+void ScenarioDriver::AddCommand(const std::string& name, Handler handler) { commands[name] = std::move(handler); }
+
+void ScenarioDriver::Print(const nlohmann::json& object) { out << object.dump() << '\n' << std::flush; }
+
+void ScenarioDriver::WaitSeconds(double seconds) { waitUntil = eng::Time::TimeSinceStart() + seconds; }
+void ScenarioDriver::WaitFrames(long long frames) { framesLeft = frames; }
+
+bool ScenarioDriver::Waiting() const {
+    return framesLeft > 0 || (waitUntil >= 0 && eng::Time::TimeSinceStart() + 1e-9 < waitUntil);
+}
+
+void ScenarioDriver::Fail(const std::string& message) {
+    Print({{"error", message}, {"line", current + 1}});
+    exitCode = 2;
+    failed = true;
+}
+
+void ScenarioDriver::Run(const std::string& raw) {
+    std::string line = raw;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    Args words = Words(line);
+    if (words.empty()) return;
+    const std::string name = words.front();
+    words.erase(words.begin());
+    auto it = commands.find(name);
+    if (it == commands.end()) {
+        Fail("unknown command: " + name);
+        return;
+    }
+    try {
+        it->second(words);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+}
+
+bool ScenarioDriver::BeforeFrame() {
+    if (failed) return false;
+    if (framesLeft > 0) {
+        --framesLeft;
+        return true;
+    }
+    if (Waiting()) return true;
+    waitUntil = -1;
+    while (next < lines.size()) {
+        current = next++;
+        Run(lines[current]);
+        if (failed) return false;
+        if (framesLeft > 0) {
+            --framesLeft;
+            return true;
+        }
+        if (Waiting()) return true;
+    }
+    return false;
+}

@@ -1,1 +1,0 @@
-// Anchors the game library while it has no other source.

@@ -1,0 +1,7 @@
+#pragma once
+
+// Marks the plain singletons as one family; nothing queries it.
+class ISingleton {
+public:
+    virtual ~ISingleton() = default;
+};

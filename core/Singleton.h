@@ -1,0 +1,21 @@
+#pragma once
+// A process-wide object made on first use: `PlaneMgr::Instance()`. Construction runs only
+// the constructor; each manager's Init is called by the start-up sequence.
+#include "core/ISingleton.h"
+
+#include <memory>
+
+template <class T>
+class Singleton : public ISingleton {
+public:
+    static T& Instance() {
+        if (!_instance) _instance = std::make_unique<T>();
+        return *_instance;
+    }
+
+protected:
+    Singleton() = default;
+
+private:
+    static inline std::unique_ptr<T> _instance;
+};

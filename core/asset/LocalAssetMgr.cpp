@@ -1,0 +1,40 @@
+#include "core/asset/LocalAssetMgr.h"
+
+#include "platform/base/Log.h"
+
+namespace {
+std::shared_ptr<const eng::Template> LoadTemplateOrLog(const std::string& path, const char* errorLine) {
+    auto tpl = eng::Resources::LoadTemplate(path);
+    if (!tpl) eng::Log::Error(errorLine + path);
+    return tpl;
+}
+}  // namespace
+
+void LocalAssetMgr::Load_RefData(std::string_view name, const std::function<void(const eng::TextAsset*)>& callback) {
+    const std::string path = std::string(basic_refdata) + std::string(name);
+    const auto asset = eng::Resources::LoadText(path);
+    if (!asset) eng::Log::Error("Failed Load_RefData from " + path);
+    if (callback) callback(asset ? &*asset : nullptr);
+}
+
+std::shared_ptr<const eng::Template> LocalAssetMgr::Load_UI(std::string_view name) {
+    return LoadTemplateOrLog(std::string(basic_ui) + "Win_" + std::string(name), "Failed UIPrb_Local from ");
+}
+
+std::shared_ptr<const eng::Template> LocalAssetMgr::Load_Prefab(std::string_view name) {
+    return LoadTemplateOrLog("Prefab/" + std::string(name), "Failed Load_UIPrefab from ");
+}
+
+std::shared_ptr<const eng::Template> LocalAssetMgr::Load_UIPrefab(std::string_view name) {
+    return LoadTemplateOrLog(std::string(basic_ui) + "Prefab/" + std::string(name), "Failed Load_UIPrefab from ");
+}
+
+std::shared_ptr<SoundClip> LocalAssetMgr::Load_Music(std::string_view name) {
+    const std::string path = std::string(basic_music) + std::string(name);
+    const auto file = eng::Resources::Locate(path, {".wav", ".ogg", ".mp3"});
+    if (!file) {
+        eng::Log::Error("Failed Load_Music from " + path);
+        return nullptr;
+    }
+    return std::make_shared<SoundClip>(SoundClip{std::string(name), file->string()});
+}

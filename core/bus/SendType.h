@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// Message numbers of the bus. 1, 3, 8, 20 and 24 are reserved: neither sent nor handled.
+enum class SendType : std::int32_t {
+    TimeUpdate = 1,
+    LoadingProgress = 2,
+    SignChane = 3,
+    GradeChange = 4,
+    ExpChange = 5,
+    GoldChange = 6,
+    ScoreChange = 7,
+    RoleChange = 8,
+    SignDayChange = 9,
+    TryUnLockItem = 10,
+    UnLockItemSuccess = 11,
+    UseItemChange = 12,
+    TaskComplete = 13,
+    TaskValueChange = 14,
+    LevelUp = 15,
+    Replay = 16,
+    DestroyPlayer = 17,
+    CreatePlayer = 18,
+    LevelOver = 19,
+    ClearOneEnemy = 20,
+    ChangePlayerState = 21,
+    CameraMoveToPos = 22,
+    UnLockPlane = 23,
+    AddGold = 24,
+    ClearOneBag = 25,
+    FishNumChange = 26,
+    ShowBtn = 27,
+    AddFish = 28,
+    FeedFish = 29,
+    CatchFish = 30,
+    ChangeFishpondState = 31,
+    FishIntoBox = 32,
+    BoatMoveOut = 33,
+    ChangeNumUI = 34,
+    BoxToBoat = 35,
+    BoxToHouse = 36,
+    ShakeShop = 37,
+    ShowGoldFX = 38,
+    ClearOneFodder = 39,
+    ScatterFodder = 40,
+    TryUnlockBigFishpond = 41,
+    SetPlayerLayerWight = 42,
+    ShowGroupCollider = 43,
+    ShowWater = 44,
+};
+
+std::string_view EnumName(SendType type);

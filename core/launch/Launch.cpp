@@ -1,0 +1,54 @@
+#include "core/launch/Launch.h"
+
+#include "core/asset/Util.h"
+#include "core/delay/CoDelegator.h"
+#include "core/launch/SoundMgr.h"
+#include "core/meta/GradeMgr.h"
+#include "core/meta/ScoreMgr.h"
+#include "core/meta/SettingsMgr.h"
+#include "core/meta/ShopMgr.h"
+#include "core/meta/SignMgr.h"
+#include "core/meta/TaskMgr.h"
+#include "core/refdata/RefDataMgr.h"
+#include "core/save/CurrencyMgr.h"
+#include "platform/base/Log.h"
+#include "platform/content/Fields.h"
+#include "platform/input/Screen.h"
+#include "platform/scene/Culture.h"
+
+void Launch::LoadFields(const eng::Fields& fields) {
+    boxScaleCurve = fields.CurveOf("boxScaleCurve", boxScaleCurve);
+    fishScaleCurve = fields.CurveOf("fishScaleCurve", fishScaleCurve);
+    fishXScaleCurve = fields.CurveOf("fishXScaleCurve", fishXScaleCurve);
+}
+
+void Launch::Awake() {
+    eng::Log::Info(" Launch Awake Begin......");
+    eng::Log::Info(std::string(" OrvoFrameWork Version:") + FRAMEWORK_VERSION);
+    eng::UseInvariantNumberCulture();
+    eng::Screen::SetVSyncCount(0);
+    Util::AddMissingComponent<CoDelegator>(&GameObject());
+    Util::AddMissingComponent<SoundMgr>(&GameObject());
+    eng::Screen::SetSleepTimeout(-1);  // never dim or lock while the game runs
+    GameObject().SetKeepAcrossLoads(true);
+}
+
+void Launch::Start() { InitClient(); }
+
+void Launch::InitClient() {
+    RefDataMgr::Instance().InitBasic();
+    InitLogic();
+}
+
+void Launch::InitLogic() {
+    // Order matters: the level load of the level manager relies on the managers before it.
+    CurrencyMgr::Instance().Init();
+    GradeMgr::Instance().Init();
+    ScoreMgr::Instance().Init();
+    ShopMgr::Instance().Init();
+    TaskMgr::Instance().Init();
+    SignMgr::Instance().Init();
+    SettingsMgr::Instance().Init();
+}
+
+void Launch::Update() {}

@@ -1,0 +1,21 @@
+#include "core/save/LocalSave.h"
+
+#include "platform/store/SettingsStore.h"
+
+namespace {
+eng::SettingsStore& Store() { return eng::SettingsStore::Main(); }
+}  // namespace
+
+int LocalSave::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
+void LocalSave::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+float LocalSave::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+void LocalSave::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+std::string LocalSave::GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+void LocalSave::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+bool LocalSave::GetBool(std::string_view key, bool defaultValue) { return Store().GetInt(key, defaultValue ? 1 : 0) == 1; }
+void LocalSave::SetBool(std::string_view key, bool value) { Store().SetInt(key, value ? 1 : 0); }
+bool LocalSave::HasKey(std::string_view key) { return Store().HasKey(key); }
+void LocalSave::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+void LocalSave::DeleteAll() { Store().DeleteAll(); }
