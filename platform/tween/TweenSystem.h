@@ -1,0 +1,127 @@
+#pragma once
+// The engine service that owns and advances every tween. It is made on first use with
+// Engine::Get().Service<TweenSystem>() (the Tweens entry points do that) and advances all
+// running tweens once a frame in the Tweens phase, after Update and the routines; completion
+// callbacks run there. A tween started during a frame's Update or routines advances in the
+// same frame's Tweens phase, by that frame's time.
+//
+// Tweens live in slots that are reused; handles name a slot and its generation. Callbacks may
+// start and kill tweens (their own included) at any time: killed tweens are only marked during
+// a pass and their slots are recycled once no callback is running.
+#include "platform/scene/Engine.h"
+#include "platform/scene/Math.h"
+#include "platform/scene/ObjectRef.h"
+#include "platform/tween/CatmullRomPath.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/TweenHandle.h"
+#include "platform/tween/Tweens.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class SceneObject;
+
+class TweenSystem : public std::enable_shared_from_this<TweenSystem> {
+public:
+    TweenSystem();
+    ~TweenSystem();
+    TweenSystem(const TweenSystem&) = delete;
+    TweenSystem& operator=(const TweenSystem&) = delete;
+
+    // One step of every running tween by this frame's scaled or unscaled time. The engine
+    // calls it in the Tweens phase; calling it from inside a tween callback does nothing.
+    void Update();
+
+    // Tweens waiting out a delay or running, whose target (if any) still exists.
+    std::size_t RunningCount() const;
+    // Ends every tween of `target` (see TweenHandle::Kill); returns how many.
+    int Kill(const SceneObject* target, bool complete = false);
+    void KillAll(bool complete = false);
+
+private:
+    friend class Tweens;
+    friend class TweenHandle;
+
+    enum class Kind : std::int32_t { Position, LocalPosition, LocalScale, Rotation, LocalRotation, LookAt, Path, Value };
+    enum class SlotState : std::int32_t { Free, Alive, Dead };
+
+    struct Entry {
+        Kind kind = Kind::Value;
+        SlotState state = SlotState::Free;
+        std::uint32_t generation = 0;
+        std::uint64_t bornPass = 0;  // the pass it was started in (skipped by that pass)
+        int axis = -1;               // one component 0..2 of a vector target, or -1 for all
+        int loops = 1;               // rounds in all; negative: endless
+        TweenLoop loopType = TweenLoop::Restart;
+        Ease ease = DEFAULT_EASE;
+        bool hasTarget = false;
+        bool captured = false;  // start (and end) values taken
+        bool stepped = false;   // advanced by a pass at least once
+        bool relative = false;
+        bool unscaled = false;
+        bool explicitFrom = false;
+        bool localPath = false;
+        bool orientToPath = false;
+        int resolution = 10;
+        float duration = 0;
+        float delayLeft = 0;
+        float time = 0;  // seconds played since the delay ended
+        ObjectRef target;
+        SceneObject* object = nullptr;  // the target, valid while `target` reads alive
+        Vec4 from{0.0f};
+        Vec4 to{0.0f};
+        Vec4 given{0.0f};  // the target value as the caller gave it (an offset when relative)
+        Vec3 up{0.0f, 1.0f, 0.0f};
+        std::shared_ptr<const Curve> curve;
+        std::vector<Vec3> points;
+        std::unique_ptr<CatmullRomPath> path;
+        std::function<void(Vec4)> setter;
+        std::function<Vec4()> getter;
+        std::function<void()> onUpdate;
+        std::function<void()> onComplete;
+    };
+
+    TweenHandle Add(Entry entry);
+    // Starts a transform tween of a live object, start values read now.
+    TweenHandle StartObject(Kind kind, SceneObject* object, int axis, Vec4 given, float duration,
+                            Vec3 up = Vec3(0.0f, 1.0f, 0.0f));
+    TweenHandle StartPath(SceneObject* object, std::vector<Vec3> points, float duration, const PathSettings& settings);
+    // Starts a free-value tween; without an explicit start, `getter` is read now.
+    TweenHandle StartValue(Vec4 from, std::function<Vec4()> getter, std::function<void(Vec4)> setter, Vec4 to,
+                           float duration);
+    Entry* Find(std::uint32_t index, std::uint32_t generation);
+    const Entry* Find(std::uint32_t index, std::uint32_t generation) const;
+    bool Same(std::uint32_t index, std::uint32_t generation) const;
+    bool TargetAlive(const Entry& e) const;
+
+    void Advance(std::uint32_t index, float delta);
+    void Capture(std::uint32_t index);
+    static void ComputeEnd(Entry& e);
+    static float FinalProgress(const Entry& e);
+    static float Progress(Entry& e, bool& finished);
+    // Writes the value at normalised time u; false when a callback ended the tween.
+    bool Apply(std::uint32_t index, float u);
+    void KillAt(std::uint32_t index, bool complete);
+    void Release(std::uint32_t index);
+    void FlushReleased();
+    void SetDelay(std::uint32_t index, float seconds);
+    // Runs a caller's callback; a throw is logged and ends the tween (no completion).
+    template <class F>
+    bool Guarded(std::uint32_t index, F&& call);
+
+    std::deque<Entry> slots;  // a deque: entries keep their address while callbacks add tweens
+    std::vector<std::uint32_t> freeSlots;
+    std::vector<std::uint32_t> released;  // killed or done, recycled by FlushReleased
+    std::uint64_t passCount = 0;
+    int callbackDepth = 0;
+    bool updating = false;
+    bool flushing = false;
+    Engine::HookId hook = 0;
+};
+
+}  // namespace eng
