@@ -1,0 +1,32 @@
+#include "platform/media/Sprites.h"
+
+#include "platform/content/Resources.h"
+
+#include <map>
+#include <string>
+
+namespace eng {
+
+namespace {
+// Keyed by the file found, so a changed content root never hands out another root's picture.
+std::map<std::string, std::shared_ptr<Image>, std::less<>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Image>, std::less<>> cache;
+    return cache;
+}
+}  // namespace
+
+std::shared_ptr<Image> Sprites::Load(std::string_view resourcePath) {
+    const auto file = Resources::Locate(resourcePath, {".png"});
+    if (!file) return nullptr;
+    const std::string key = file->lexically_normal().string();
+    auto& cache = Cache();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto image = Image::LoadPng(*file);
+    if (image) cache.emplace(key, image);
+    return image;
+}
+
+void Sprites::ClearCache() { Cache().clear(); }
+std::size_t Sprites::CacheSize() { return Cache().size(); }
+
+}  // namespace eng
