@@ -54,9 +54,6 @@ struct NodeReader {
             node = tpl->Root();
         }
 
-        for (const auto& [key, value] : j.items())
-            if (!NODE_KEYS.contains(key)) Fail(parentPath, "unknown key \"" + key + "\"");
-
         if (auto it = j.find("name"); it != j.end()) {
             if (!it->is_string()) Fail(parentPath, "\"name\" must be a text");
             node.name = it->get<std::string>();
@@ -64,6 +61,8 @@ struct NodeReader {
             Fail(parentPath, "an object needs a \"name\"");
         }
         path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
+        for (const auto& [key, value] : j.items())
+            if (!NODE_KEYS.contains(key)) Fail(path, "unknown key \"" + key + "\"");
 
         if (auto it = j.find("tag"); it != j.end()) {
             if (!it->is_string()) Fail(path, "\"tag\" must be a text");

@@ -2,7 +2,6 @@
 // Vector and rotation types of the engine, and its Euler-angle conventions:
 // left-handed, y up, yaw 0 faces +z and yaw 90 faces +x; rotations compose as
 // roll about z, then pitch about x, then yaw about y.
-#define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -1,3 +1,233 @@
 #include "platform/scene/Engine.h"
+#include "platform/scene/Math.h"
+#include "platform/scene/Time.h"
+
 #include <gtest/gtest.h>
-TEST(Smoke, Builds) { eng::Engine e; EXPECT_TRUE(eng::Engine::Exists()); }
+
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+// Records its hooks into a shared journal.
+struct Probe : Component {
+    Probe(std::vector<std::string>* j, std::string t) : journal(j), tag(std::move(t)) {}
+    std::vector<std::string>* journal;
+    std::string tag;
+    void Log(const char* hook) {
+        if (journal) journal->push_back(tag + "." + hook);
+    }
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void Update() override { Log("Update"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+};
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace
+
+TEST(Euler, ConventionsOfTheWorld) {
+    ExpectNear(QuatFromEuler({0, 90, 0}) * Vec3(0, 0, 1), {1, 0, 0});   // yaw 90 faces +x
+    ExpectNear(QuatFromEuler({-90, 0, 0}) * Vec3(0, 0, 1), {0, 1, 0});  // turns +z to up
+    // Roll first, then pitch, then yaw.
+    const Quat composed = QuatFromEuler({30, 40, 50});
+    const Quat manual = QuatFromEuler({0, 40, 0}) * QuatFromEuler({30, 0, 0}) * QuatFromEuler({0, 0, 50});
+    ExpectNear(composed * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
+}
+
+TEST(Euler, RoundTripsInto0To360) {
+    for (Vec3 e : {Vec3(10, 20, 30), Vec3(350, 0, 0), Vec3(0, 270, 0), Vec3(45, 135, 300), Vec3(89, 10, 0)}) {
+        const Vec3 back = EulerFromQuat(QuatFromEuler(e));
+        ExpectNear(QuatFromEuler(back) * Vec3(0.3f, 0.5f, 1), QuatFromEuler(e) * Vec3(0.3f, 0.5f, 1));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f);
+            EXPECT_LT(back[i], 360.0f);
+        }
+    }
+    ExpectNear(EulerFromQuat(QuatFromEuler({-10, 0, 0})), {350, 0, 0}, 1e-3f);
+}
+
+TEST(SceneObject, WorldAndLocalPlacement) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SceneObject* parent = scene.CreateObject("Parent");
+    parent->SetPosition({10, 0, 0});
+    parent->SetEulerAngles({0, 90, 0});
+    parent->SetLocalScale({2, 2, 2});
+    SceneObject* child = scene.CreateObject("Child", parent);
+    child->SetLocalPosition({0, 0, 1});
+    ExpectNear(child->Position(), {12, 0, 0});  // +z of a parent turned to +x, scaled by 2
+    ExpectNear(child->Forward(), {1, 0, 0});
+    child->SetPosition({10, 4, 0});
+    ExpectNear(child->LocalPosition(), {0, 2, 0});
+    ExpectNear(child->LossyScale(), {2, 2, 2});
+    ExpectNear(parent->InverseTransformPoint(child->Position()), child->LocalPosition());
+}
+
+TEST(SceneObject, ReparentingKeepsOrResetsWorldPlacement) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SceneObject* a = scene.CreateObject("A");
+    a->SetPosition({5, 0, 0});
+    a->SetEulerAngles({0, 90, 0});
+    SceneObject* obj = scene.CreateObject("Obj");
+    obj->SetPosition({1, 2, 3});
+    obj->SetParent(a, true);
+    ExpectNear(obj->Position(), {1, 2, 3});
+    ExpectNear(obj->Forward(), {0, 0, 1});
+    SceneObject* b = scene.CreateObject("B");
+    b->SetPosition({0, 10, 0});
+    const Vec3 local = obj->LocalPosition();
+    obj->SetParent(b, false);
+    ExpectNear(obj->LocalPosition(), local);
+    ExpectNear(obj->Position(), Vec3(0, 10, 0) + local);
+    obj->SetParent(nullptr, true);
+    EXPECT_EQ(obj->Parent(), nullptr);
+    ExpectNear(obj->Position(), Vec3(0, 10, 0) + local);
+    // A parent cannot move under its own child.
+    obj->SetParent(a);
+    a->SetParent(obj);
+    EXPECT_EQ(a->Parent(), nullptr);
+}
+
+TEST(SceneObject, SiblingsAndPaths) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SceneObject* root = scene.CreateObject("Root");
+    SceneObject* x = scene.CreateObject("x", root);
+    SceneObject* y = scene.CreateObject("y", root);
+    SceneObject* z = scene.CreateObject("z", root);
+    scene.CreateObject("deep", y);
+    z->SetAsFirstSibling();
+    EXPECT_EQ(root->Child(0), z);
+    EXPECT_EQ(x->SiblingIndex(), 1);
+    y->SetSiblingIndex(0);
+    EXPECT_EQ(root->Child(0), y);
+    x->SetAsLastSibling();
+    EXPECT_EQ(root->Child(2), x);
+    EXPECT_EQ(root->Find("y/deep")->Name(), "deep");
+    EXPECT_EQ(scene.Find("Root/y/deep"), root->Find("y/deep"));
+    EXPECT_EQ(root->Find("y/missing/deep"), nullptr);
+    EXPECT_EQ(root->Find("deep"), nullptr);  // only direct children by name
+    EXPECT_EQ(root->Find("y/deep")->Path(), "Root/y/deep");
+}
+
+TEST(SceneObject, ActiveFlagsAndHooks) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    std::vector<std::string> journal;
+    SceneObject* parent = scene.CreateObject("P");
+    SceneObject* child = scene.CreateObject("C", parent);
+    parent->SetActive(false);
+    auto* probe = child->AddComponent<Probe>(&journal, "c");
+    EXPECT_TRUE(journal.empty());  // inactive: no Awake yet
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    engine.Step(0.02f);
+    engine.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.Update"}));
+    journal.clear();
+    probe->SetEnabled(false);
+    engine.Step(0.02f);
+    child->SetActive(false);  // already disabled: no second OnDisable
+    probe->SetEnabled(true);  // enabled but inactive: no OnEnable
+    child->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+}
+
+TEST(SceneObject, DestroyReadsAsNoneAtOnceAndFreesAtFrameEnd) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    std::vector<std::string> journal;
+    SceneObject* root = scene.CreateObject("Root");
+    SceneObject* child = scene.CreateObject("Child", root);
+    auto* probe = child->AddComponent<Probe>(&journal, "c");
+    ObjectRef rootRef = root->Ref();
+    ObjectRef childRef = child->Ref();
+    Ref<Probe> probeRef = probe->RefAs<Probe>();
+    std::weak_ptr<SceneObject> memory = childRef.Weak();
+
+    scene.Destroy(root);
+    EXPECT_FALSE(rootRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(scene.Find("Root"), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnDestroy"}));
+    EXPECT_FALSE(memory.expired());  // still readable within this frame
+    engine.Step(0.02f);
+    EXPECT_TRUE(memory.expired());
+    EXPECT_EQ(journal.size(), 4u);  // a destroyed component never starts
+    scene.Destroy(root);           // destroying twice is harmless
+}
+
+TEST(SceneObject, ComponentsFoundByType) {
+    struct Marker : Component {};
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SceneObject* root = scene.CreateObject("Root");
+    SceneObject* hidden = scene.CreateObject("Hidden", root);
+    hidden->AddComponent<Marker>();
+    hidden->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_NE(root->GetComponentInChildren<Marker>(true), nullptr);
+    EXPECT_EQ(scene.FindObjectOfType<Marker>(), nullptr);
+    hidden->SetActive(true);
+    EXPECT_EQ(scene.FindObjectOfType<Marker>(), hidden->GetComponent<Marker>());
+    Marker* added = root->GetOrAddComponent<Marker>();
+    EXPECT_EQ(root->GetOrAddComponent<Marker>(), added);
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 2u);
+    scene.Destroy(added);
+    EXPECT_EQ(root->GetComponent<Marker>(), nullptr);
+}
+
+TEST(SceneObject, ReloadKeepsMarkedRoots) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SceneObject* kept = scene.CreateObject("Kept");
+    kept->SetKeepAcrossLoads(true);
+    scene.CreateObject("Level");
+    scene.Reload();
+    engine.Step(0.02f);
+    ASSERT_EQ(scene.Roots().size(), 1u);
+    EXPECT_EQ(scene.Roots()[0].get(), kept);
+}
+
+TEST(FrameLoop, FixedStepsFollowGameTime) {
+    Engine engine;
+    int steps = 0;
+    float seen = 0;
+    engine.AddHook(FramePhase::FixedStep, [&] {
+        ++steps;
+        seen = Time::DeltaTime();
+    });
+    for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60);
+    EXPECT_EQ(steps, 50);  // one second holds fifty 0.02 s steps
+    EXPECT_FLOAT_EQ(seen, Time::FIXED_DELTA_TIME);
+    Time::SetTimeScale(0);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(steps, 50);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0);
+    EXPECT_GT(Time::UnscaledDeltaTime(), 0);
+    EXPECT_EQ(Time::FrameCount(), 61u);
+}
+
+TEST(FrameLoop, PhasesRunInOrder) {
+    Engine engine;
+    std::vector<int> order;
+    for (FramePhase p : {FramePhase::Render, FramePhase::Input, FramePhase::Tweens, FramePhase::Routines,
+                         FramePhase::Update, FramePhase::Destroy, FramePhase::FixedStep})
+        engine.AddHook(p, [&order, p] { order.push_back(static_cast<int>(p)); });
+    engine.Step(0.02f);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+}
