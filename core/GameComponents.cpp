@@ -1,5 +1,6 @@
 #include "core/GameComponents.h"
 
+#include "core/asset/GameObjectPool.h"
 #include "core/delay/CoDelegator.h"
 #include "core/launch/Launch.h"
 #include "core/launch/SoundMgr.h"
@@ -9,4 +10,5 @@ void RegisterGameComponents() {
     eng::ComponentRegistry::Register<Launch>("Launch");
     eng::ComponentRegistry::Register<CoDelegator>("CoDelegator");
     eng::ComponentRegistry::Register<SoundMgr>("SoundMgr");
+    eng::ComponentRegistry::Register<GameObjectPool>("GameObjectPool");
 }

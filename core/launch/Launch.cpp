@@ -1,5 +1,6 @@
 #include "core/launch/Launch.h"
 
+#include "core/asset/ObjectPool.h"
 #include "core/asset/Util.h"
 #include "core/delay/CoDelegator.h"
 #include "core/launch/SoundMgr.h"
@@ -43,6 +44,7 @@ void Launch::InitClient() {
 void Launch::InitLogic() {
     // Order matters: the level load of the level manager relies on the managers before it.
     CurrencyMgr::Instance().Init();
+    ObjectPool::Instance().Init();
     GradeMgr::Instance().Init();
     ScoreMgr::Instance().Init();
     ShopMgr::Instance().Init();
