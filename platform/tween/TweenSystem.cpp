@@ -398,8 +398,11 @@ int TweenSystem::Kill(const SceneObject* target, bool complete) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> doomed;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const Entry& e = slots[i];
-        if (e.state == SlotState::Alive && e.hasTarget && e.object == target && !e.target.Weak().expired())
+        if (e.state != SlotState::Alive || !e.hasTarget || e.object != target || e.target.Weak().expired()) continue;
+        if (TargetAlive(e))
             doomed.emplace_back(static_cast<std::uint32_t>(i), e.generation);
+        else
+            Release(static_cast<std::uint32_t>(i));  // ended already with its object, quietly
     }
     int killed = 0;
     for (const auto& [index, generation] : doomed) {
