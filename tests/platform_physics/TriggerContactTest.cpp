@@ -82,6 +82,7 @@ struct PairRuleCase {
     bool triggerA, bodyA, triggerB, bodyB;
     bool expectMessages;
 };
+void PrintTo(const PairRuleCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerPairRule : public ::testing::TestWithParam<PairRuleCase> {};
 
