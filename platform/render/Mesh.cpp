@@ -1,0 +1,235 @@
+#include "platform/render/Mesh.h"
+
+#include "platform/content/ContentError.h"
+#include "platform/content/Fields.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+
+namespace eng {
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+constexpr int SEGMENTS = 24;  // around the y axis
+constexpr int RINGS = 16;     // pole to pole
+
+// Collects vertices and triangles; each triangle is turned to face along its vertices'
+// normals, so the builders below need not care about the winding order.
+struct Builder {
+    std::vector<Vec3> p, n;
+    std::vector<std::uint32_t> i;
+
+    std::uint32_t Vertex(Vec3 position, Vec3 normal) {
+        p.push_back(position);
+        n.push_back(glm::normalize(normal));
+        return static_cast<std::uint32_t>(p.size() - 1);
+    }
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const Vec3 face = glm::cross(p[b] - p[a], p[c] - p[a]);
+        if (glm::length(face) < 1e-9f) return;  // collapsed at a pole
+        if (glm::dot(face, n[a] + n[b] + n[c]) < 0) std::swap(b, c);
+        i.insert(i.end(), {a, b, c});
+    }
+    void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+    std::shared_ptr<const Mesh> Make(std::string name) {
+        return std::make_shared<const Mesh>(std::move(name), std::move(p), std::move(n), std::move(i));
+    }
+};
+
+std::shared_ptr<const Mesh> MakeBox() {
+    Builder b;
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int a = 0; a < 3; ++a) {
+        for (float sign : {-1.0f, 1.0f}) {
+            const Vec3 normal = axes[a] * sign;
+            const Vec3 u = axes[(a + 1) % 3] * 0.5f;
+            const Vec3 v = axes[(a + 2) % 3] * 0.5f;
+            const Vec3 c = normal * 0.5f;
+            b.Quad(b.Vertex(c - u - v, normal), b.Vertex(c + u - v, normal), b.Vertex(c + u + v, normal),
+                   b.Vertex(c - u + v, normal));
+        }
+    }
+    return b.Make("box");
+}
+
+// Rings of a sphere of radius 0.5 from the top pole down; `offset` shifts a ring along y
+// (the two halves of a capsule).
+void AddRoundRings(Builder& b, const std::vector<std::pair<float, float>>& rings) {
+    std::vector<std::uint32_t> previous;
+    for (const auto& [theta, offset] : rings) {
+        std::vector<std::uint32_t> ring;
+        for (int s = 0; s <= SEGMENTS; ++s) {
+            const float phi = 2 * PI * static_cast<float>(s) / SEGMENTS;
+            const Vec3 normal(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            ring.push_back(b.Vertex(normal * 0.5f + Vec3(0, offset, 0), normal));
+        }
+        if (!previous.empty())
+            for (int s = 0; s < SEGMENTS; ++s) b.Quad(previous[s], previous[s + 1], ring[s + 1], ring[s]);
+        previous = std::move(ring);
+    }
+}
+
+std::shared_ptr<const Mesh> MakeSphere() {
+    Builder b;
+    std::vector<std::pair<float, float>> rings;
+    for (int r = 0; r <= RINGS; ++r) rings.emplace_back(PI * static_cast<float>(r) / RINGS, 0.0f);
+    AddRoundRings(b, rings);
+    return b.Make("sphere");
+}
+
+std::shared_ptr<const Mesh> MakeCapsule() {
+    Builder b;
+    std::vector<std::pair<float, float>> rings;
+    for (int r = 0; r <= RINGS / 2; ++r) rings.emplace_back(PI * static_cast<float>(r) / RINGS, 0.5f);
+    for (int r = RINGS / 2; r <= RINGS; ++r) rings.emplace_back(PI * static_cast<float>(r) / RINGS, -0.5f);
+    AddRoundRings(b, rings);
+    return b.Make("capsule");
+}
+
+std::shared_ptr<const Mesh> MakeCylinder() {
+    Builder b;
+    for (int s = 0; s < SEGMENTS; ++s) {
+        const float a0 = 2 * PI * static_cast<float>(s) / SEGMENTS;
+        const float a1 = 2 * PI * static_cast<float>(s + 1) / SEGMENTS;
+        const Vec3 n0(std::cos(a0), 0, std::sin(a0));
+        const Vec3 n1(std::cos(a1), 0, std::sin(a1));
+        b.Quad(b.Vertex(n0 * 0.5f + Vec3(0, -1, 0), n0), b.Vertex(n1 * 0.5f + Vec3(0, -1, 0), n1),
+               b.Vertex(n1 * 0.5f + Vec3(0, 1, 0), n1), b.Vertex(n0 * 0.5f + Vec3(0, 1, 0), n0));
+        for (float y : {-1.0f, 1.0f}) {
+            const Vec3 up(0, y, 0);
+            b.Triangle(b.Vertex(up, up), b.Vertex(n0 * 0.5f + up, up), b.Vertex(n1 * 0.5f + up, up));
+        }
+    }
+    return b.Make("cylinder");
+}
+
+std::shared_ptr<const Mesh> MakePlane() {
+    Builder b;
+    const Vec3 up(0, 1, 0);
+    b.Quad(b.Vertex({-5, 0, -5}, up), b.Vertex({5, 0, -5}, up), b.Vertex({5, 0, 5}, up), b.Vertex({-5, 0, 5}, up));
+    return b.Make("plane");
+}
+
+std::shared_ptr<const Mesh> MakeQuad() {
+    Builder b;
+    const Vec3 back(0, 0, -1);
+    b.Quad(b.Vertex({-0.5f, -0.5f, 0}, back), b.Vertex({0.5f, -0.5f, 0}, back), b.Vertex({0.5f, 0.5f, 0}, back),
+           b.Vertex({-0.5f, 0.5f, 0}, back));
+    return b.Make("quad");
+}
+
+void HashInto(std::size_t& h, const void* data, std::size_t bytes) {
+    const std::string_view view(static_cast<const char*>(data), bytes);
+    h ^= std::hash<std::string_view>{}(view) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+const std::vector<std::string>& Mesh::PrimitiveNames() {
+    static const std::vector<std::string> names{"box", "sphere", "cylinder", "capsule", "plane", "quad"};
+    return names;
+}
+
+std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
+    // Built once on first use and shared by every renderer: they never change.
+    static const std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> primitives{
+        {"box", MakeBox()},         {"sphere", MakeSphere()}, {"cylinder", MakeCylinder()},
+        {"capsule", MakeCapsule()}, {"plane", MakePlane()},   {"quad", MakeQuad()}};
+    auto it = primitives.find(name);
+    return it == primitives.end() ? nullptr : it->second;
+}
+
+Mesh::Mesh(std::string meshName, std::vector<Vec3> p, std::vector<Vec3> n, std::vector<std::uint32_t> i)
+    : name(std::move(meshName)), positions(std::move(p)), normals(std::move(n)), indices(std::move(i)) {
+    if (!positions.empty()) {
+        Vec3 lo = positions.front(), hi = positions.front();
+        for (const Vec3& v : positions) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        boundsCenter = (lo + hi) * 0.5f;
+        for (const Vec3& v : positions) boundingRadius = std::max(boundingRadius, glm::length(v - boundsCenter));
+    }
+    HashInto(hash, positions.data(), positions.size() * sizeof(Vec3));
+    HashInto(hash, normals.data(), normals.size() * sizeof(Vec3));
+    HashInto(hash, indices.data(), indices.size() * sizeof(std::uint32_t));
+}
+
+bool Mesh::SameGeometry(const Mesh& other) const {
+    return hash == other.hash && positions == other.positions && normals == other.normals && indices == other.indices;
+}
+
+std::shared_ptr<const Mesh> Mesh::FromLists(std::string meshName, const std::vector<Vec3>& vertices,
+                                            const std::vector<float>& triangles, const std::vector<Vec3>& normals,
+                                            const std::string& where) {
+    auto fail = [&](const std::string& problem) -> void { throw ContentError(where + ": " + problem); };
+    if (vertices.size() < 3) fail("a mesh needs at least 3 vertices, found " + std::to_string(vertices.size()));
+    if (triangles.empty() || triangles.size() % 3 != 0)
+        fail("\"triangles\" must hold 3 vertex indices per triangle, found " + std::to_string(triangles.size()) +
+             " indices");
+    if (!normals.empty() && normals.size() != vertices.size())
+        fail("\"normals\" must hold one normal per vertex (" + std::to_string(vertices.size()) + "), found " +
+             std::to_string(normals.size()));
+    for (std::size_t v = 0; v < vertices.size(); ++v)
+        if (!Finite(vertices[v])) fail("vertex " + std::to_string(v) + " is not a finite number");
+    std::vector<std::uint32_t> indices;
+    indices.reserve(triangles.size());
+    for (std::size_t k = 0; k < triangles.size(); ++k) {
+        const float t = triangles[k];
+        if (!(t >= 0) || std::floor(t) != t || t >= static_cast<float>(vertices.size()))
+            fail("triangle index " + std::to_string(k) + " (" + std::to_string(t) +
+                 ") is not a vertex number from 0 to " + std::to_string(vertices.size() - 1));
+        indices.push_back(static_cast<std::uint32_t>(t));
+    }
+    if (!normals.empty()) {
+        std::vector<Vec3> n;
+        for (std::size_t v = 0; v < normals.size(); ++v) {
+            if (!Finite(normals[v]) || glm::length(normals[v]) < 1e-6f)
+                fail("normal " + std::to_string(v) + " is not a usable direction");
+            n.push_back(glm::normalize(normals[v]));
+        }
+        return std::make_shared<const Mesh>(std::move(meshName), vertices, std::move(n), std::move(indices));
+    }
+    // Flat shading: each triangle gets vertices of its own with the face normal.
+    std::vector<Vec3> p, n;
+    std::vector<std::uint32_t> flat;
+    for (std::size_t k = 0; k < indices.size(); k += 3) {
+        const Vec3 a = vertices[indices[k]], b = vertices[indices[k + 1]], c = vertices[indices[k + 2]];
+        Vec3 face = glm::cross(b - a, c - a);
+        face = glm::length(face) > 1e-12f ? glm::normalize(face) : Vec3(0, 1, 0);
+        for (Vec3 v : {a, b, c}) {
+            flat.push_back(static_cast<std::uint32_t>(p.size()));
+            p.push_back(v);
+            n.push_back(face);
+        }
+    }
+    return std::make_shared<const Mesh>(std::move(meshName), std::move(p), std::move(n), std::move(flat));
+}
+
+std::shared_ptr<const Mesh> Mesh::Parse(std::string meshName, const std::string& text, const std::string& file) {
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(file + ": not valid JSON: " + e.what());
+    }
+    if (!document.is_object()) throw ContentError(file + ": a mesh file must hold an object");
+    const Fields fields(document, file);
+    if (!fields.Has("vertices")) fields.Fail("vertices", "missing");
+    if (!fields.Has("triangles")) fields.Fail("triangles", "missing");
+    return FromLists(std::move(meshName), fields.Vector3List("vertices"), fields.FloatList("triangles"),
+                     fields.Vector3List("normals"), file);
+}
+
+}  // namespace eng

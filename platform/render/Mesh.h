@@ -1,0 +1,56 @@
+#pragma once
+// Triangle geometry on the CPU: the built-in primitives and small meshes from content.
+// Front faces wind clockwise as seen from outside (cross(b - a, c - a) points outwards).
+#include "platform/scene/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Mesh {
+public:
+    // "box" (1 x 1 x 1), "sphere" (diameter 1), "cylinder" and "capsule" (diameter 1,
+    // height 2, along y), "plane" (10 x 10 on x-z, facing +y), "quad" (1 x 1 on x-y, facing -z).
+    static const std::vector<std::string>& PrimitiveNames();
+    // The shared primitive, or nullptr for another name.
+    static std::shared_ptr<const Mesh> Primitive(std::string_view name);
+
+    // A mesh from vertex and index lists. Normals are optional: without them every triangle
+    // gets its own flat normal. Throws ContentError starting with `where` on bad data
+    // (no triangles, an index out of range, a count that is not a multiple of three, ...).
+    static std::shared_ptr<const Mesh> FromLists(std::string name, const std::vector<Vec3>& vertices,
+                                                 const std::vector<float>& triangles,
+                                                 const std::vector<Vec3>& normals, const std::string& where);
+    // A mesh file: {"vertices": [[x, y, z], ...], "triangles": [i, ...], "normals": [...]}.
+    // Throws ContentError naming `file` when it does not parse or check.
+    static std::shared_ptr<const Mesh> Parse(std::string name, const std::string& text, const std::string& file);
+
+    Mesh(std::string name, std::vector<Vec3> positions, std::vector<Vec3> normals,
+         std::vector<std::uint32_t> indices);
+
+    const std::string& Name() const { return name; }
+    const std::vector<Vec3>& Positions() const { return positions; }
+    const std::vector<Vec3>& Normals() const { return normals; }
+    const std::vector<std::uint32_t>& Indices() const { return indices; }
+    // A sphere around the mesh origin holding every vertex (for visibility tests).
+    float BoundingRadius() const { return boundingRadius; }
+    Vec3 BoundsCenter() const { return boundsCenter; }
+    // Same vertices, normals and indices.
+    bool SameGeometry(const Mesh& other) const;
+    std::size_t GeometryHash() const { return hash; }
+
+private:
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<std::uint32_t> indices;
+    Vec3 boundsCenter{0};
+    float boundingRadius = 0;
+    std::size_t hash = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,479 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/base/Log.h"
+#include "platform/input/Screen.h"
+#include "platform/media/Font.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FrameTarget.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/GpuMeshCache.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Text3D.h"
+#include "platform/render/TextureCache.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/UiSystem.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace eng {
+
+namespace {
+
+const char* MESH_VS = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iUnlit;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+out float vUnlit;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vColor = iColor;
+    vUnlit = iUnlit;
+}
+)";
+
+const char* MESH_FS = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in float vUnlit;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uToLight[4];
+uniform vec3 uLightColor[4];
+out vec4 fragColor;
+void main() {
+    vec4 color = vColor;
+    if (vUnlit < 0.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, uToLight[i]), 0.0);
+        color.rgb *= light;
+    }
+    fragColor = color;
+}
+)";
+
+// Labels, particles and the UI: coloured, optionally textured quads.
+const char* SPRITE_VS = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const char* SPRITE_FS = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uRound;
+out vec4 fragColor;
+void main() {
+    vec4 color = vColor;
+    if (uRound == 1) {
+        // A soft disc across the quad.
+        float d = length(vUv * 2.0 - 1.0);
+        color.a *= 1.0 - smoothstep(0.55, 1.0, d);
+    } else {
+        // Pictures are uploaded top row first while v counts from the bottom.
+        color *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    }
+    if (color.a <= 0.002) discard;
+    fragColor = color;
+}
+)";
+
+const Vec4 NO_CAMERA_CLEAR{0.08f, 0.08f, 0.1f, 1.0f};
+const Vec3 AMBIENT_WITHOUT_LIGHTS{1.0f, 1.0f, 1.0f};
+
+struct SpriteVertex {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+};
+
+MeshInstance MakeInstance(const Mat4& model, const Material& material) {
+    MeshInstance inst{};
+    std::memcpy(inst.model, glm::value_ptr(model), sizeof(inst.model));
+    const Mat3 normal = glm::transpose(glm::inverse(Mat3(model)));
+    std::memcpy(inst.normal, glm::value_ptr(normal), sizeof(inst.normal));
+    std::memcpy(inst.color, glm::value_ptr(material.color), sizeof(inst.color));
+    inst.unlit = material.unlit ? 1.0f : 0.0f;
+    return inst;
+}
+
+// Planes of the view volume (inside: dot(plane.xyz, p) + plane.w >= 0).
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool Sees(Vec3 center, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+struct SceneContents {
+    std::vector<MeshRenderer*> meshes;
+    std::vector<Text3D*> labels;
+    std::vector<Light*> lights;
+};
+
+void Gather(const SceneObject& object, SceneContents& out) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    for (const auto& c : object.Components()) {
+        if (c->IsDestroyed() || !c->Enabled()) continue;
+        Component* raw = c.get();
+        if (auto* m = dynamic_cast<MeshRenderer*>(raw)) out.meshes.push_back(m);
+        else if (auto* t = dynamic_cast<Text3D*>(raw)) out.labels.push_back(t);
+        else if (auto* l = dynamic_cast<Light*>(raw)) out.lights.push_back(l);
+    }
+    for (const auto& child : object.Children()) Gather(*child, out);
+}
+
+}  // namespace
+
+// Everything that exists only while a GL context does.
+class RendererGl {
+public:
+    GlProgram meshProgram;
+    GlProgram spriteProgram;
+    GpuMeshCache meshes;
+    TextureCache textures;
+    FrameTarget target;
+    GLuint spriteVao = 0, spriteVbo = 0;
+    std::size_t spriteCapacity = 0;
+    std::set<GLenum> reportedErrors;
+    std::uint64_t frames = 0;
+    bool warnedNoCamera = false;
+
+    ~RendererGl() {
+        if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
+        if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
+    }
+
+    bool Build(std::string& error) {
+        if (!meshProgram.Build("mesh shader", MESH_VS, MESH_FS, error)) return false;
+        if (!spriteProgram.Build("sprite shader", SPRITE_VS, SPRITE_FS, error)) return false;
+        glGenVertexArrays(1, &spriteVao);
+        glGenBuffers(1, &spriteVbo);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        const GLsizei stride = sizeof(SpriteVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+        glBindVertexArray(0);
+        return true;
+    }
+
+    void DrawSprites(const std::vector<SpriteVertex>& vertices, std::size_t first, std::size_t count) {
+        if (count == 0) return;
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        const auto bytes = static_cast<GLsizeiptr>(count * sizeof(SpriteVertex));
+        if (count > spriteCapacity) {
+            spriteCapacity = count;
+            glBufferData(GL_ARRAY_BUFFER, bytes, &vertices[first], GL_STREAM_DRAW);
+        } else {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity * sizeof(SpriteVertex)), nullptr,
+                         GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, &vertices[first]);
+        }
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+        glBindVertexArray(0);
+    }
+
+    void ReportErrors() {
+        for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+            if (reportedErrors.insert(e).second)
+                Log::Error("OpenGL error " + std::to_string(static_cast<unsigned>(e)) + " while drawing a frame");
+    }
+};
+
+namespace {
+
+void AddQuad(std::vector<SpriteVertex>& out, const Vec3 corner[4], Vec2 uvMin, Vec2 uvMax, Vec4 color) {
+    // Corners: bottom-left, bottom-right, top-right, top-left.
+    const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
+    for (int i : {0, 1, 2, 0, 2, 3})
+        out.push_back({corner[i].x, corner[i].y, corner[i].z, uv[i].x, uv[i].y, color.x, color.y, color.z, color.w});
+}
+
+void AddLabel(std::vector<SpriteVertex>& out, const Text3D& label, const Camera& camera) {
+    const Mat4 toWorld = label.PlaneToWorld(&camera);
+    for (const GlyphQuad& q : label.LocalGlyphs()) {
+        const Vec3 corner[4] = {Vec3(toWorld * Vec4(q.min.x, q.min.y, 0, 1)), Vec3(toWorld * Vec4(q.max.x, q.min.y, 0, 1)),
+                                Vec3(toWorld * Vec4(q.max.x, q.max.y, 0, 1)), Vec3(toWorld * Vec4(q.min.x, q.max.y, 0, 1))};
+        AddQuad(out, corner, q.uvMin, q.uvMax, label.Color());
+    }
+}
+
+void SetCulling(bool doubleSided) {
+    if (doubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+}
+
+}  // namespace
+
+Renderer::Renderer() {
+    hook = Engine::Get().AddHook(FramePhase::Render, [this] { RenderFrame(); });
+}
+
+Renderer::~Renderer() {
+    if (Engine::Exists()) Engine::Get().RemoveHook(hook);
+    // Without a current context the GL objects cannot be freed; the window releases them
+    // before it destroys its context, so this only matters when it did not.
+    if (gl) {
+        Log::Warning("Renderer destroyed while its GL objects were still attached");
+        (void)gl.release();  // leaked on purpose: the context is gone
+    }
+}
+
+bool Renderer::AttachGl() {
+    if (gl) return true;
+    auto made = std::make_unique<RendererGl>();
+    std::string error;
+    if (!made->Build(error)) {
+        Log::Error("Cannot prepare drawing: " + error);
+        return false;
+    }
+    gl = std::move(made);
+    return true;
+}
+
+void Renderer::ReleaseGl() { gl.reset(); }
+
+void Renderer::RenderFrame() {
+    if (!gl) return;
+    stats = Stats{};
+    const int width = Screen::Width();
+    const int height = Screen::Height();
+    if (!gl->target.Prepare(width, height, sampleCount)) return;
+    gl->target.BindForDrawing();
+
+    Camera* camera = Camera::Main();
+    stats.hadCamera = camera != nullptr;
+    const Vec4 clear = camera ? camera->ClearColor() : NO_CAMERA_CLEAR;
+    glClearColor(clear.x, clear.y, clear.z, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glFrontFace(GL_CW);  // front faces wind clockwise on screen (see Mesh.h)
+    glCullFace(GL_BACK);
+
+    if (camera) {
+        gl->warnedNoCamera = false;
+        SceneContents contents;
+        for (const auto& root : Scene::Active().Roots()) Gather(*root, contents);
+        const Mat4 view = camera->ViewMatrix();
+        const Mat4 viewProjection = camera->ProjectionMatrix() * view;
+        const Frustum frustum(viewProjection);
+
+        // Lights: up to four, the first one's ambient colour; an unlit look without any.
+        Vec3 ambient = AMBIENT_WITHOUT_LIGHTS;
+        std::vector<Vec3> toLight, lightColor;
+        for (Light* light : contents.lights) {
+            if (toLight.empty()) ambient = light->AmbientColor();
+            if (static_cast<int>(toLight.size()) == Light::MAX_LIGHTS) break;
+            toLight.push_back(-light->Direction());
+            lightColor.push_back(light->Color() * light->Intensity());
+        }
+        gl->meshProgram.Use();
+        glUniformMatrix4fv(gl->meshProgram.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(gl->meshProgram.Location("uAmbient"), 1, glm::value_ptr(ambient));
+        glUniform1i(gl->meshProgram.Location("uLightCount"), static_cast<GLint>(toLight.size()));
+        if (!toLight.empty()) {
+            glUniform3fv(gl->meshProgram.Location("uToLight"), static_cast<GLsizei>(toLight.size()),
+                         glm::value_ptr(toLight[0]));
+            glUniform3fv(gl->meshProgram.Location("uLightColor"), static_cast<GLsizei>(lightColor.size()),
+                         glm::value_ptr(lightColor[0]));
+        }
+
+        // Opaque meshes, one instanced draw per mesh (and sidedness).
+        struct Batch {
+            std::shared_ptr<const Mesh> mesh;
+            std::vector<MeshInstance> instances;
+        };
+        std::map<std::pair<const Mesh*, bool>, Batch> opaque;
+        struct Blended {
+            float depth;
+            MeshRenderer* mesh;  // nullptr: the label
+            Text3D* label;
+            Mat4 model;
+        };
+        std::vector<Blended> blended;
+        for (MeshRenderer* r : contents.meshes) {
+            const auto& mesh = r->GetMesh();
+            if (!mesh || mesh->Indices().empty()) continue;
+            const Mat4& model = r->GameObject().LocalToWorld();
+            const Vec3 center = Vec3(model * Vec4(mesh->BoundsCenter(), 1));
+            const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                          glm::length(Vec3(model[2]))});
+            if (!frustum.Sees(center, mesh->BoundingRadius() * scale)) {
+                ++stats.meshesCulled;
+                continue;
+            }
+            ++stats.meshesDrawn;
+            const Material& material = r->GetMaterial();
+            if (material.transparent || material.color.w < 1.0f) {
+                blended.push_back({(view * Vec4(center, 1)).z, r, nullptr, model});
+            } else {
+                Batch& batch = opaque[{mesh.get(), material.doubleSided}];
+                batch.mesh = mesh;
+                batch.instances.push_back(MakeInstance(model, material));
+            }
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        for (auto& [key, batch] : opaque) {
+            SetCulling(key.second);
+            gl->meshes.Draw(batch.mesh, batch.instances.data(), batch.instances.size());
+            ++stats.drawCalls;
+        }
+
+        // Transparent meshes and labels, farthest first, without writing depth.
+        for (Text3D* label : contents.labels) {
+            if (label->Text().empty()) continue;
+            const Vec3 at = label->GameObject().Position();
+            blended.push_back({(view * Vec4(at, 1)).z, nullptr, label, Mat4(1)});
+        }
+        std::stable_sort(blended.begin(), blended.end(),
+                         [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+        glDepthMask(GL_FALSE);
+        std::vector<MeshInstance> run;
+        std::vector<SpriteVertex> glyphs;
+        for (std::size_t i = 0; i < blended.size();) {
+            if (blended[i].mesh) {
+                // Neighbours in depth order that share a mesh go in one draw.
+                const auto& mesh = blended[i].mesh->GetMesh();
+                const bool doubleSided = blended[i].mesh->GetMaterial().doubleSided;
+                run.clear();
+                std::size_t j = i;
+                for (; j < blended.size() && blended[j].mesh && blended[j].mesh->GetMesh() == mesh &&
+                       blended[j].mesh->GetMaterial().doubleSided == doubleSided;
+                     ++j)
+                    run.push_back(MakeInstance(blended[j].model, blended[j].mesh->GetMaterial()));
+                gl->meshProgram.Use();
+                SetCulling(doubleSided);
+                gl->meshes.Draw(mesh, run.data(), run.size());
+                ++stats.drawCalls;
+                i = j;
+            } else {
+                glyphs.clear();
+                std::size_t j = i;
+                for (; j < blended.size() && !blended[j].mesh; ++j) {
+                    AddLabel(glyphs, *blended[j].label, *camera);
+                    ++stats.labelsDrawn;
+                }
+                gl->spriteProgram.Use();
+                glUniformMatrix4fv(gl->spriteProgram.Location("uMatrix"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+                glUniform1i(gl->spriteProgram.Location("uRound"), 0);
+                glUniform1i(gl->spriteProgram.Location("uTexture"), 0);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, gl->textures.Get(&Font::Default().Atlas()));
+                glDisable(GL_CULL_FACE);
+                gl->DrawSprites(glyphs, 0, glyphs.size());
+                ++stats.drawCalls;
+                i = j;
+            }
+        }
+        glDepthMask(GL_TRUE);
+    } else if (!gl->warnedNoCamera) {
+        gl->warnedNoCamera = true;
+        Log::Warning("No active camera tagged MainCamera: only the UI is drawn");
+    }
+
+    // The UI over everything, in screen pixels.
+    if (UiSystem* ui = Engine::Get().FindService<UiSystem>()) {
+        const UiDrawList list = ui->BuildDrawList();
+        if (!list.quads.empty()) {
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            gl->spriteProgram.Use();
+            const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+            glUniformMatrix4fv(gl->spriteProgram.Location("uMatrix"), 1, GL_FALSE, glm::value_ptr(ortho));
+            glUniform1i(gl->spriteProgram.Location("uRound"), 0);
+            glUniform1i(gl->spriteProgram.Location("uTexture"), 0);
+            glActiveTexture(GL_TEXTURE0);
+            std::vector<SpriteVertex> vertices;
+            vertices.reserve(list.quads.size() * 6);
+            for (const UiQuad& q : list.quads) {
+                const Vec3 corner[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0},
+                                        {q.min.x, q.max.y, 0}};
+                AddQuad(vertices, corner, q.uvMin, q.uvMax, q.color);
+            }
+            // One draw per run of quads with the same picture.
+            for (std::size_t i = 0; i < list.quads.size();) {
+                std::size_t j = i + 1;
+                while (j < list.quads.size() && list.quads[j].image == list.quads[i].image) ++j;
+                glBindTexture(GL_TEXTURE_2D, gl->textures.Get(list.quads[i].image));
+                gl->DrawSprites(vertices, i * 6, (j - i) * 6);
+                ++stats.drawCalls;
+                i = j;
+            }
+            stats.uiQuadsDrawn = static_cast<int>(list.quads.size());
+        }
+    }
+
+    gl->target.Resolve();
+    gl->textures.EndFrame();
+    if (++gl->frames % 600 == 0) gl->meshes.Prune();
+    gl->ReportErrors();
+}
+
+void Renderer::PresentToWindow(int windowWidth, int windowHeight) {
+    if (!gl) return;
+    gl->target.BlitToWindow(windowWidth, windowHeight);
+}
+
+std::shared_ptr<Image> Renderer::ReadFrame() const {
+    if (!gl) return nullptr;
+    return gl->target.Read();
+}
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// The game window: an SDL2 window with an OpenGL 3.3 core context, portrait by default and
+// resizable. Its event pump feeds eng::Input, reports size changes to eng::Screen, toggles
+// full screen on F11 and notices when the player closes it. It also carries out what the
+// game asks of eng::Screen (vertical sync, screen sleep, full screen).
+#include "platform/window/InputTranslator.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace eng {
+
+struct WindowSettings {
+    int width = 540;
+    int height = 960;
+    std::string title = "Fish Farm";
+    bool resizable = true;
+};
+
+class Window {
+public:
+    // The window with its context current; none (with an error line) when there is no
+    // display or the driver has no OpenGL 3.3 core.
+    static std::unique_ptr<Window> Open(const WindowSettings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles every waiting event. False once the window has been asked to close.
+    bool PumpEvents();
+    bool CloseRequested() const { return closeRequested; }
+    // Brings vertical sync, screen sleep and full screen in line with eng::Screen.
+    void ApplyScreenSettings();
+    void SwapBuffers();
+
+    int PixelWidth() const { return pixelWidth; }
+    int PixelHeight() const { return pixelHeight; }
+    // Refresh rate of the display the window is on, 0 when unknown.
+    int DisplayRate() const;
+    bool IsFullScreen() const { return fullScreen; }
+
+private:
+    Window() = default;
+    void RefreshSize();
+
+    SDL_Window* window = nullptr;
+    void* context = nullptr;  // SDL_GLContext
+    InputTranslator input;
+    int pixelWidth = 0, pixelHeight = 0;
+    bool closeRequested = false;
+    bool fullScreen = false;
+    int appliedVSync = -1;
+    int appliedSleep = -2;
+};
+
+}  // namespace eng

@@ -1,0 +1,189 @@
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentError.h"
+#include "platform/content/Fields.h"
+#include "platform/content/Resources.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace eng;
+
+namespace {
+
+// A content folder of its own for one test.
+struct TempContent {
+    std::filesystem::path root;
+    TempContent() {
+        root = std::filesystem::temp_directory_path() /
+               ("ff_render_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "Mesh");
+        Resources::SetRoot(root);
+    }
+    ~TempContent() { std::filesystem::remove_all(root); }
+    void Write(const std::string& relative, const std::string& text) const {
+        std::ofstream(root / relative) << text;
+    }
+};
+
+void Load(MeshRenderer& r, const char* text) {
+    const nlohmann::json j = nlohmann::json::parse(text);
+    r.LoadFields(Fields(j, "Prefab/Thing.json: Thing (MeshRenderer)"));
+}
+
+std::string LoadError(const char* text) {
+    MeshRenderer r;
+    try {
+        Load(r, text);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(Mesh, PrimitivesAreClosedAndFaceOutwards) {
+    for (const char* name : {"box", "sphere", "cylinder", "capsule"}) {
+        auto mesh = Mesh::Primitive(name);
+        ASSERT_TRUE(mesh) << name;
+        ASSERT_EQ(mesh->Indices().size() % 3, 0u);
+        ASSERT_EQ(mesh->Positions().size(), mesh->Normals().size());
+        int triangles = 0;
+        for (std::size_t k = 0; k < mesh->Indices().size(); k += 3) {
+            const Vec3 a = mesh->Positions()[mesh->Indices()[k]];
+            const Vec3 b = mesh->Positions()[mesh->Indices()[k + 1]];
+            const Vec3 c = mesh->Positions()[mesh->Indices()[k + 2]];
+            const Vec3 face = glm::cross(b - a, c - a);
+            // Every face of these convex shapes turns away from the centre.
+            EXPECT_GT(glm::dot(face, (a + b + c) / 3.0f), 0.0f) << name << " triangle " << k / 3;
+            ++triangles;
+        }
+        EXPECT_GE(triangles, 12) << name;
+    }
+    auto box = Mesh::Primitive("box");
+    EXPECT_NEAR(box->BoundingRadius(), std::sqrt(3.0f) / 2, 1e-5f);
+    EXPECT_NEAR(Mesh::Primitive("sphere")->BoundingRadius(), 0.5f, 1e-5f);
+    EXPECT_NEAR(Mesh::Primitive("cylinder")->BoundingRadius(), std::sqrt(1.25f), 1e-4f);
+    EXPECT_NEAR(Mesh::Primitive("capsule")->BoundingRadius(), 1.0f, 1e-4f);
+
+    // The flat ones face +y (plane, 10 x 10) and -z (quad, 1 x 1).
+    for (const auto& [name, normal, radius] :
+         {std::tuple{"plane", Vec3(0, 1, 0), std::sqrt(50.0f)}, std::tuple{"quad", Vec3(0, 0, -1), std::sqrt(0.5f)}}) {
+        auto mesh = Mesh::Primitive(name);
+        ASSERT_TRUE(mesh);
+        for (std::size_t k = 0; k < mesh->Indices().size(); k += 3) {
+            const Vec3 a = mesh->Positions()[mesh->Indices()[k]];
+            const Vec3 face = glm::normalize(glm::cross(mesh->Positions()[mesh->Indices()[k + 1]] - a,
+                                                        mesh->Positions()[mesh->Indices()[k + 2]] - a));
+            EXPECT_NEAR(glm::dot(face, normal), 1.0f, 1e-5f) << name;
+        }
+        EXPECT_NEAR(mesh->BoundingRadius(), radius, 1e-4f) << name;
+    }
+    EXPECT_EQ(Mesh::Primitive("cube"), nullptr);
+    EXPECT_EQ(Mesh::Primitive("box"), box) << "primitives are shared";
+}
+
+TEST(MeshRenderer, InlineMeshesAreCheckedAndSharedByCopies) {
+    Engine engine;
+    const char* wedge = R"({"vertices": [[0,0,0],[0,1,0],[1,0,0],[0,0,1]], "triangles": [0,1,2, 0,3,1],
+                            "color": [1, 0, 0], "unlit": true})";
+    MeshRenderer a, b;
+    Load(a, wedge);
+    Load(b, wedge);
+    ASSERT_TRUE(a.GetMesh());
+    EXPECT_EQ(a.GetMesh(), b.GetMesh()) << "copies of one template draw one mesh, so they batch";
+    EXPECT_EQ(a.GetMesh()->Indices().size(), 6u);
+    // Without normals each triangle is shaded flat with its own face normal.
+    EXPECT_EQ(a.GetMesh()->Positions().size(), 6u);
+    EXPECT_NEAR(glm::dot(a.GetMesh()->Normals()[0], Vec3(0, 0, -1)), 1.0f, 1e-5f);
+    EXPECT_TRUE(a.GetMaterial().unlit);
+    EXPECT_FALSE(a.GetMaterial().transparent);
+    EXPECT_EQ(a.Color(), Vec4(1, 0, 0, 1));
+
+    const struct {
+        const char* text;
+        const char* expected;
+    } bad[] = {
+        {R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,3]})", "triangle index 2"},
+        {R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1]})", "3 vertex indices per triangle"},
+        {R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,1.5]})", "triangle index 2"},
+        {R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]]})", "\"triangles\""},
+        {R"({"vertices": [[0,0,0],[0,1,0]], "triangles": [0,1,0]})", "at least 3 vertices"},
+        {R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2], "normals": [[0,0,1]]})", "one normal per vertex"},
+        {R"({"mesh": "box", "vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2]})", "either"},
+        {R"({"mesh": "box", "color": "red"})", "\"color\""},
+        {R"({"mesh": 3})", "\"mesh\""},
+    };
+    for (const auto& [text, expected] : bad) {
+        const std::string error = LoadError(text);
+        EXPECT_NE(error.find("Prefab/Thing.json: Thing (MeshRenderer)"), std::string::npos) << text << " -> " << error;
+        EXPECT_NE(error.find(expected), std::string::npos) << text << " -> " << error;
+    }
+}
+
+TEST(MeshRenderer, MeshFilesLoadOnceAndBrokenOnesAreNamed) {
+    TempContent content;
+    content.Write("Mesh/Ramp.json", R"({"vertices": [[0,0,0],[0,1,1],[1,0,0],[1,1,1]],
+                                        "triangles": [0,1,2, 2,1,3]})");
+    content.Write("Mesh/Broken.json", R"({"vertices": [[0,0,0],[0,1,1],[1,0,0]], "triangles": [0,1,7]})");
+    content.Write("Mesh/NotJson.json", "{vertices");
+    Engine engine;
+    MeshRenderer a, b;
+    Load(a, R"({"mesh": "Mesh/Ramp"})");
+    Load(b, R"({"mesh": "Ramp"})");
+    ASSERT_TRUE(a.GetMesh());
+    EXPECT_EQ(a.GetMesh(), b.GetMesh());
+    EXPECT_EQ(a.GetMesh()->Indices().size(), 6u);
+
+    EXPECT_NE(LoadError(R"({"mesh": "Broken"})").find("Broken.json"), std::string::npos);
+    EXPECT_NE(LoadError(R"({"mesh": "Broken"})").find("triangle index 2"), std::string::npos);
+    EXPECT_NE(LoadError(R"({"mesh": "NotJson"})").find("not valid JSON"), std::string::npos);
+    EXPECT_NE(LoadError(R"({"mesh": "Missing"})").find("Mesh/Missing.json"), std::string::npos);
+    EXPECT_NE(LoadError(R"({"mesh": "../../etc/passwd"})").find("not a plain path"), std::string::npos);
+
+    // At run time a bad name keeps the mesh there was.
+    MeshRenderer c;
+    EXPECT_FALSE(c.SetMesh("Missing"));
+    EXPECT_EQ(c.GetMesh(), Mesh::Primitive("box"));
+    EXPECT_TRUE(c.SetMesh("sphere"));
+    EXPECT_EQ(c.GetMesh(), Mesh::Primitive("sphere"));
+}
+
+TEST(RenderComponents, TemplatesCanNameThemWithTheirFields) {
+    RegisterRenderComponents();
+    for (const char* name : {"Camera", "MeshRenderer", "Light", "Text3D"}) EXPECT_TRUE(ComponentRegistry::Has(name));
+    TempContent content;
+    content.Write("Pond.json", R"({"name": "Pond", "components": [
+        {"type": "MeshRenderer", "mesh": "cylinder", "color": [0.2, 0.5, 0.9, 0.6], "transparent": true},
+        {"type": "Light", "color": [1, 0.5, 0], "intensity": 0.5, "ambientColor": [0.1, 0.2, 0.3]}]})");
+    Engine engine;
+    auto pond = Resources::LoadTemplate("Pond");
+    ASSERT_TRUE(pond);
+    SceneObject* o = pond->Instantiate();
+    auto* r = o->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetMesh(), Mesh::Primitive("cylinder"));
+    EXPECT_TRUE(r->GetMaterial().transparent);
+    EXPECT_FLOAT_EQ(r->Color().w, 0.6f);
+    auto* light = o->GetComponent<Light>();
+    ASSERT_TRUE(light);
+    EXPECT_FLOAT_EQ(light->Intensity(), 0.5f);
+    EXPECT_EQ(light->AmbientColor(), Vec3(0.1f, 0.2f, 0.3f));
+    // The light shines along its object's +z.
+    o->SetEulerAngles({90, 0, 0});
+    EXPECT_NEAR(glm::dot(light->Direction(), Vec3(0, -1, 0)), 1.0f, 1e-5f);
+
+    content.Write("BadLight.json", R"({"name": "L", "components": [{"type": "Light", "intensity": -1}]})");
+    EXPECT_FALSE(Resources::LoadTemplate("BadLight"));
+}
