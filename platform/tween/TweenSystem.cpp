@@ -253,9 +253,9 @@ float TweenSystem::Progress(Entry& e, bool& finished) {
         finished = true;
         return FinalProgress(e);
     }
-    const float round = std::floor(e.time / e.duration);
-    float u = Clamp01((e.time - round * e.duration) / e.duration);
-    if (yoyo && std::fmod(round, 2.0f) == 1.0f) u = 1.0f - u;
+    const int round = static_cast<int>(e.time / e.duration);
+    float u = std::clamp((e.time - static_cast<float>(round) * e.duration) / e.duration, 0.0f, 1.0f);
+    if (yoyo && (round & 1) == 1) u = 1.0f - u;
     return u;
 }
 
@@ -339,7 +339,7 @@ bool TweenSystem::Apply(std::uint32_t index, float u) {
         case Kind::LookAt: o->SetRotation(Turn(e.from, e.to, k)); break;
         case Kind::LocalRotation: o->SetLocalRotation(Turn(e.from, e.to, k)); break;
         case Kind::Path: {
-            const float along = Clamp01(k);
+            const float along = std::clamp(k, 0.0f, 1.0f);
             const Vec3 point = e.path->PointAt(along);
             if (e.localPath)
                 o->SetLocalPosition(point);
@@ -348,8 +348,8 @@ bool TweenSystem::Apply(std::uint32_t index, float u) {
             if (e.orientToPath) {
                 Vec3 dir = e.path->DirectionAt(along);
                 // Heading back on a yoyo round: face the way it now travels.
-                const float round = e.duration > 0 ? std::floor(e.time / e.duration) : 0.0f;
-                if (e.loopType == TweenLoop::Yoyo && std::fmod(round, 2.0f) == 1.0f) dir = -dir;
+                const int round = e.duration > 0 ? static_cast<int>(e.time / e.duration) : 0;
+                if (e.loopType == TweenLoop::Yoyo && (round & 1) == 1) dir = -dir;
                 if (glm::length(dir) > 0.0f) {
                     const Quat facing = LookRotation(dir, e.up);
                     if (e.localPath)
@@ -425,8 +425,8 @@ void TweenSystem::KillAll(bool complete) {
 
 std::size_t TweenSystem::RunningCount() const {
     std::size_t count = 0;
-    for (const Entry& e : slots)
-        if (e.state == SlotState::Alive && TargetAlive(e)) ++count;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].state == SlotState::Alive && TargetAlive(slots[i])) ++count;
     return count;
 }
 

@@ -17,7 +17,6 @@
 #include "platform/tween/Tweens.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -86,6 +85,24 @@ private:
         std::function<void()> onComplete;
     };
 
+    // Entries in fixed blocks: contiguous for the frame pass, and never moved once made, so an
+    // entry keeps its address while the callbacks it runs start more tweens.
+    class SlotArray {
+    public:
+        std::size_t size() const { return count; }
+        Entry& operator[](std::size_t i) { return blocks[i / BLOCK][i % BLOCK]; }
+        const Entry& operator[](std::size_t i) const { return blocks[i / BLOCK][i % BLOCK]; }
+        void push_back(Entry&& entry) {
+            if (count == blocks.size() * BLOCK) blocks.push_back(std::make_unique<Entry[]>(BLOCK));
+            (*this)[count++] = std::move(entry);
+        }
+
+    private:
+        static constexpr std::size_t BLOCK = 64;
+        std::vector<std::unique_ptr<Entry[]>> blocks;
+        std::size_t count = 0;
+    };
+
     TweenHandle Add(Entry entry);
     // Starts a transform tween of a live object, start values read now.
     TweenHandle StartObject(Kind kind, SceneObject* object, int axis, Vec4 given, float duration,
@@ -114,7 +131,7 @@ private:
     template <class F>
     bool Guarded(std::uint32_t index, F&& call);
 
-    std::deque<Entry> slots;  // a deque: entries keep their address while callbacks add tweens
+    SlotArray slots;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> released;  // killed or done, recycled by FlushReleased
     std::uint64_t passCount = 0;
