@@ -1,12 +1,28 @@
 #include "app/Registration.h"
 
 #include "app/ScenarioDriver.h"
+#include "app/WindowedRun.h"
 #include "core/GameComponents.h"
-#include "platform/base/Log.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/UiComponents.h"
 
-void RegisterAllComponents() { RegisterGameComponents(); }
+void RegisterAllComponents() {
+    eng::RegisterPhysicsComponents();
+    eng::RegisterUiComponents();
+    eng::RegisterRenderComponents();
+    RegisterGameComponents();
+}
 
-int RunWindow(eng::Engine&, const Options&, ScenarioDriver*) {
-    eng::Log::Error("This build has no window yet: run with --headless");
-    return 1;
+int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* driver) {
+    WindowedRunSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fps = options.fps;
+    settings.endSeconds = options.seconds;
+    settings.endFrames = options.frames;
+    settings.screenshots = options.screenshots;
+    const int code = RunWindowed(engine, settings, [driver] { return !driver || driver->BeforeFrame(); });
+    if (code != 0) return code;
+    return driver ? driver->ExitCode() : 0;
 }

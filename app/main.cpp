@@ -1,7 +1,9 @@
 // fishfarm: the fish farm game, in a window or headless.
 #include "app/Options.h"
+#include "app/PlayerCommands.h"
 #include "app/Registration.h"
 #include "app/ScenarioDriver.h"
+#include "app/WindowedRun.h"
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Random.h"
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
     std::optional<ScenarioDriver> driver;
     if (!options.script.empty()) {
         driver.emplace(std::cout);
+        AddPlayerCommands(*driver, options.headless ? std::function<bool(const std::string&)>{}
+                                                    : [](const std::string& file) { return SaveScreenshot(file); });
         if (!driver->LoadFile(options.script, error)) {
             std::cerr << "fishfarm: " << error << "\n";
             return 2;
