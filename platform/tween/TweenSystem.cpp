@@ -365,8 +365,10 @@ bool TweenSystem::Apply(std::uint32_t index, float u) {
             const std::uint32_t generation = e.generation;
             const Vec4 value = glm::mix(e.from, e.to, k);
             // The setter runs in place: a kill only marks the slot, so it stays intact.
-            if (!Guarded(index, [&] { e.setter(value); })) return false;
-            return Same(index, generation);
+            e.inSetter = true;
+            const bool ok = Guarded(index, [&] { e.setter(value); });
+            e.inSetter = false;
+            return ok && Same(index, generation);
         }
     }
     return true;
@@ -383,7 +385,8 @@ void TweenSystem::KillAt(std::uint32_t index, bool complete) {
             Capture(index);
             if (!Same(index, generation)) return;
         }
-        if (!Apply(index, FinalProgress(e))) return;
+        // Completed from inside its own setter: the value is being set already.
+        if (!e.inSetter && !Apply(index, FinalProgress(e))) return;
         auto callback = std::exchange(e.onComplete, nullptr);
         Release(index);
         if (callback) Guarded(index, callback);

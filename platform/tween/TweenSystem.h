@@ -61,6 +61,7 @@ private:
         bool hasTarget = false;
         bool captured = false;  // start (and end) values taken
         bool stepped = false;   // advanced by a pass at least once
+        bool inSetter = false;  // its setter is running (a kill from there must not call it again)
         bool relative = false;
         bool unscaled = false;
         bool explicitFrom = false;

@@ -643,7 +643,18 @@ TEST_F(TweenTest, CallbacksMayKillTheirOwnAndOtherTweens) {
         swap.OnUpdate([&] { ++secondCalls; });
     });
 
+    // Completes itself from its own setter: one completion, no endless recursion.
+    int setterCalls = 0;
+    TweenHandle done;
+    done = Tweens::Float(0.0f, 1.0f, 1.0f, [&](float) {
+               ++setterCalls;
+               done.Kill(true);
+           }).OnComplete([&] { completions += 100; });
+
     Step(1);
+    EXPECT_EQ(setterCalls, 1);
+    EXPECT_EQ(completions, 100);
+    completions = 0;
     ExpectNear(a->Position(), Vec3(0.5f, 0, 0));
     EXPECT_EQ(b->Position(), Vec3(0.0f));
     EXPECT_FALSE(self.IsActive());
