@@ -19,10 +19,17 @@ Engine::~Engine() {
     // The scene goes first, while the services its components talk to still exist.
     scene.reset();
     routines.StopAll();
+    // Newest first; a service's destructor may still find the older ones it relies on.
     while (!serviceOrder.empty()) {
+        std::shared_ptr<void> last = std::move(serviceOrder.back());
         serviceOrder.pop_back();
+        for (auto it = services.begin(); it != services.end(); ++it)
+            if (it->second == last.get()) {
+                services.erase(it);
+                break;
+            }
+        last.reset();
     }
-    services.clear();
     if (current == this) current = nullptr;
 }
 

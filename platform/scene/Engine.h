@@ -41,17 +41,17 @@ public:
     template <class T>
     T& Service() {
         const std::type_index key(typeid(T));
-        if (auto it = services.find(key); it != services.end()) return *static_cast<T*>(it->second.get());
+        if (auto it = services.find(key); it != services.end()) return *static_cast<T*>(it->second);
         auto made = std::make_shared<T>();
         T* raw = made.get();
-        services.emplace(key, made);
+        services.emplace(key, raw);
         serviceOrder.push_back(std::move(made));
         return *raw;
     }
     template <class T>
     T* FindService() {
         auto it = services.find(std::type_index(typeid(T)));
-        return it == services.end() ? nullptr : static_cast<T*>(it->second.get());
+        return it == services.end() ? nullptr : static_cast<T*>(it->second);
     }
 
     // One frame of `realSeconds` (clamped to a quarter second, so a stall does not
@@ -75,7 +75,8 @@ private:
     RoutineHost routines;
     std::vector<Hook> hooks;
     HookId nextHook = 1;
-    std::map<std::type_index, std::shared_ptr<void>> services;
+    // Owned by serviceOrder (freed newest first); the map only finds them.
+    std::map<std::type_index, void*> services;
     std::vector<std::shared_ptr<void>> serviceOrder;
     bool quitRequested = false;
 
