@@ -1,0 +1,85 @@
+#include "app/WindowedRun.h"
+
+#include "platform/base/Log.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Time.h"
+#include "platform/window/FramePacer.h"
+#include "platform/window/Window.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const std::function<bool()>& perFrame) {
+    eng::WindowSettings windowSettings;
+    windowSettings.width = settings.width;
+    windowSettings.height = settings.height;
+    auto window = eng::Window::Open(windowSettings);
+    if (!window) return 1;
+
+    eng::Renderer& renderer = engine.Service<eng::Renderer>();
+    if (!renderer.AttachGl()) return 1;
+
+    struct Shot {
+        double time;
+        std::string file;
+        bool taken = false;
+    };
+    std::vector<Shot> shots;
+    for (const auto& [time, file] : settings.screenshots) shots.push_back({time, file});
+
+    eng::FramePacer pacer;
+    auto period = [&] {
+        return eng::FramePacer::TargetPeriod(settings.fps, eng::Screen::VSyncCount(), window->DisplayRate());
+    };
+    double frameSeconds = period();
+    for (;;) {
+        if (!window->PumpEvents()) break;
+        window->ApplyScreenSettings();
+        if (perFrame && !perFrame()) break;
+
+        engine.Step(static_cast<float>(frameSeconds));  // draws the frame in the render phase
+        const double now = eng::Time::TimeSinceStart();
+        for (Shot& shot : shots) {
+            if (shot.taken || now < shot.time) continue;
+            SaveScreenshot(shot.file);  // a failure is logged; it is not tried again
+            shot.taken = true;
+        }
+        renderer.PresentToWindow(window->PixelWidth(), window->PixelHeight());
+        window->SwapBuffers();
+
+        if (engine.QuitRequested()) break;
+        if (settings.endSeconds >= 0 && now >= settings.endSeconds) break;
+        if (settings.endFrames >= 0 && static_cast<long long>(eng::Time::FrameCount()) >= settings.endFrames) break;
+        frameSeconds = pacer.Pace(period());
+    }
+    for (const Shot& shot : shots)
+        if (!shot.taken)
+            eng::Log::Warning("Screenshot " + shot.file + " at " + std::to_string(shot.time) +
+                              " s not taken: the run ended before then");
+    // The context goes with the window, so the renderer lets go of it first.
+    renderer.ReleaseGl();
+    return 0;
+}
+
+bool SaveScreenshot(const std::string& file) {
+    eng::Renderer* renderer = eng::Engine::Exists() ? eng::Engine::Get().FindService<eng::Renderer>() : nullptr;
+    if (!renderer || !renderer->GlReady()) {
+        eng::Log::Error("Cannot save screenshot " + file + ": there is no game window");
+        return false;
+    }
+    auto frame = renderer->ReadFrame();
+    if (!frame) {
+        eng::Log::Error("Cannot save screenshot " + file + ": no frame has been drawn yet");
+        return false;
+    }
+    const std::filesystem::path path(file);
+    if (path.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+    }
+    if (!frame->SavePng(path)) return false;  // SavePng says why
+    eng::Log::Info("Screenshot saved to " + file);
+    return true;
+}

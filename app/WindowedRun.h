@@ -1,0 +1,27 @@
+#pragma once
+// The windowed game loop: opens the game window, then steps the engine with real frame
+// times, draws each frame and paces the loop (see eng::FramePacer) until it ends.
+#include "platform/scene/Engine.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct WindowedRunSettings {
+    int width = 540, height = 960;
+    int fps = 0;               // 0: the display's rate, or 60
+    double endSeconds = -1;    // game time at which to end, -1 never
+    long long endFrames = -1;  // frame count at which to end, -1 never
+    std::vector<std::pair<double, std::string>> screenshots;  // game time (seconds) -> PNG file
+};
+
+// Opens the window, then steps the engine with real frame times until the window closes, the
+// engine asks to quit, an end condition is met or perFrame returns false. perFrame runs before
+// each Engine::Step and may call SaveScreenshot. Each screenshot is taken after the first frame
+// whose game time has reached its time. Returns the process exit code: 0 normally, 1 when the
+// window or its GL context cannot be made (with an error line).
+int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const std::function<bool()>& perFrame);
+
+// Saves the frame last shown as a PNG (windowed only); false with an error line otherwise.
+bool SaveScreenshot(const std::string& file);

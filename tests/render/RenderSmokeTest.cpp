@@ -1,0 +1,367 @@
+#include "XvfbDisplay.h"
+#include "app/WindowedRun.h"
+#include "platform/base/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
+#include "platform/media/Image.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Text3D.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+using namespace eng;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const Image& image, int x, int yFromTop) {
+    const std::uint8_t* p = image.Pixel(x, yFromTop);
+    return {p[0], p[1], p[2]};
+}
+
+// Centroid and count of the pixels a test picks, in screen pixels from the bottom-left.
+struct Blob {
+    double x = 0, y = 0;
+    long count = 0;
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+};
+
+template <class Pick>
+Blob Find(const Image& image, Pick pick) {
+    Blob b;
+    for (int row = 0; row < image.height; ++row)
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb c = At(image, x, row);
+            if (!pick(c)) continue;
+            const int y = image.height - 1 - row;
+            b.x += x;
+            b.y += y;
+            ++b.count;
+            b.minX = std::min(b.minX, x);
+            b.maxX = std::max(b.maxX, x);
+            b.minY = std::min(b.minY, y);
+            b.maxY = std::max(b.maxY, y);
+        }
+    if (b.count) {
+        b.x /= static_cast<double>(b.count);
+        b.y /= static_cast<double>(b.count);
+    }
+    return b;
+}
+
+bool Red(Rgb c) { return c.r > 90 && c.g < 40 && c.b < 40; }
+bool Blue(Rgb c) { return c.b > 90 && c.r < 40 && c.g < 40; }
+bool Yellow(Rgb c) { return c.r > 200 && c.g > 200 && c.b < 90; }
+bool Green(Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+bool Magenta(Rgb c) { return c.r > 200 && c.b > 200 && c.g < 60; }
+
+const Vec4 CLEAR{0.25f, 0.3f, 0.35f, 1};
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.Ready()) << "cannot start a virtual display: " << display.Error();
+        dir = std::filesystem::temp_directory_path() /
+              ("ff_render_smoke_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    SceneObject* Object(const char* name, Vec3 position, Vec3 scale = Vec3(1)) {
+        SceneObject* o = Scene::Active().CreateObject(name);
+        o->SetPosition(position);
+        o->SetLocalScale(scale);
+        return o;
+    }
+    MeshRenderer* Mesh(const char* name, const char* mesh, Vec3 position, Vec3 scale, Vec4 color) {
+        auto* r = Object(name, position, scale)->AddComponent<MeshRenderer>();
+        EXPECT_TRUE(r->SetMesh(mesh));
+        r->SetColor(color);
+        return r;
+    }
+    Camera* MainCamera(Vec3 position, Vec3 euler) {
+        SceneObject* o = Object("Main Camera", position);
+        o->SetTag(Camera::MAIN_CAMERA_TAG);
+        o->SetEulerAngles(euler);
+        auto* camera = o->AddComponent<Camera>();
+        camera->SetClearColor(CLEAR);
+        return camera;
+    }
+    std::shared_ptr<Image> Shot(const std::string& file) {
+        auto image = Image::LoadPng(dir / file);
+        EXPECT_TRUE(image) << file << " was not written";
+        return image;
+    }
+
+    XvfbDisplay display;
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(RenderTest, SceneShowsMeshesLabelAndUiWhereTheyAre) {
+    Engine engine;
+    Screen::SetVSyncCount(0);
+    Camera* camera = MainCamera({0, 0, -10}, {0, 0, 0});
+    SceneObject* sun = Object("Sun", {0, 10, -10});
+    sun->SetEulerAngles({40, 20, 0});
+    sun->AddComponent<Light>();
+
+    Mesh("Red box", "box", {-1.6f, 0, 0}, Vec3(1.6f), {1, 0, 0, 1});
+    Mesh("Blue sphere", "sphere", {1.6f, 0, 0}, Vec3(1.6f), {0, 0, 1, 1});
+    // Water in front of the box's lower half, and a pane behind the sphere that must stay hidden.
+    MeshRenderer* water = Mesh("Water", "quad", {-1.6f, -0.4f, -1}, Vec3(1.0f), {1, 1, 1, 0.5f});
+    water->SetMaterial({{1, 1, 1, 0.5f}, true, true, false});
+    MeshRenderer* pane = Mesh("Pane", "quad", {1.6f, 0, 3}, Vec3(4), {0, 1, 0, 0.5f});
+    pane->SetMaterial({{0, 1, 0, 0.5f}, true, true, false});
+
+    auto* label = Object("Label", {0, 2.6f, 0})->AddComponent<Text3D>();
+    label->SetText("FISH 42");
+    label->SetSize(1.0f);
+    label->SetColor({1, 1, 0, 1});
+
+    // A UI badge near the bottom: a picture whose top half is green and bottom half magenta,
+    // so an upside-down texture would show.
+    SceneObject* canvas = Object("Canvas", {0, 0, 0});
+    canvas->AddComponent<Canvas>();
+    SceneObject* badge = Scene::Active().CreateObject("Badge", canvas);
+    badge->SetLocalPosition({0, -700, 0});
+    badge->AddComponent<UiRect>()->SetSize({240, 160});
+    auto picture = std::make_shared<Image>();
+    picture->width = 4;
+    picture->height = 4;
+    for (int row = 0; row < 4; ++row)
+        for (int x = 0; x < 4; ++x) {
+            const bool top = row < 2;
+            picture->rgba.insert(picture->rgba.end(), {std::uint8_t(top ? 0 : 255), std::uint8_t(top ? 255 : 0),
+                                                       std::uint8_t(top ? 0 : 255), 255});
+        }
+    badge->AddComponent<UiImage>()->SetSprite(picture, "test/badge");
+
+    int frames = 0;
+    bool manualSaved = false;
+    WindowedRunSettings settings;
+    settings.endFrames = 12;
+    settings.screenshots = {{0.05, (dir / "timed.png").string()}};
+    const int code = RunWindowed(engine, settings, [&] {
+        if (++frames == 10) manualSaved = SaveScreenshot((dir / "manual.png").string());
+        return true;
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(Time::FrameCount(), 12u);
+    EXPECT_TRUE(manualSaved);
+
+    auto image = Shot("manual.png");
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 540);
+    ASSERT_EQ(image->height, 960);
+    std::filesystem::copy_file(dir / "manual.png", std::filesystem::temp_directory_path() / "ff_render_smoke_last.png",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    // Not blank: much of the picture differs from the clear colour.
+    const Blob background = Find(*image, [](Rgb c) {
+        return std::abs(c.r - 64) < 3 && std::abs(c.g - 77) < 3 && std::abs(c.b - 89) < 3;
+    });
+    EXPECT_GT(background.count, image->width * image->height / 2) << "the clear colour fills the rest";
+    EXPECT_LT(background.count, image->width * image->height * 95 / 100);
+
+    const Blob red = Find(*image, Red);
+    const Blob blue = Find(*image, Blue);
+    EXPECT_GT(red.count, 3000);
+    EXPECT_GT(blue.count, 3000);
+    EXPECT_LT(red.maxX, 270) << "the red box is left of centre";
+    EXPECT_GT(blue.minX, 270) << "the blue sphere is right of centre";
+    const Vec3 boxOnScreen = camera->WorldToScreenPoint({-1.6f, 0, 0});
+    EXPECT_NEAR(red.x, boxOnScreen.x, 12);
+    const Vec3 sphereOnScreen = camera->WorldToScreenPoint({1.6f, 0, 0});
+    EXPECT_NEAR(blue.x, sphereOnScreen.x, 6);
+    EXPECT_NEAR(blue.y, sphereOnScreen.y, 6);
+    EXPECT_TRUE(Blue(At(*image, int(sphereOnScreen.x), 959 - int(sphereOnScreen.y))))
+        << "the transparent pane behind the sphere does not cover it";
+
+    // The water blends over the box: white over red gives pink.
+    const Vec3 waterOnScreen = camera->WorldToScreenPoint({-1.6f, -0.4f, -1});
+    const Rgb pink = At(*image, int(waterOnScreen.x), 959 - int(waterOnScreen.y));
+    EXPECT_GT(pink.r, 230);
+    EXPECT_NEAR(pink.g, 128, 20);
+    EXPECT_NEAR(pink.b, 128, 20);
+    // Where the water hangs below the box it blends with the background instead.
+    const Vec3 belowBox = camera->WorldToScreenPoint({-1.6f, -0.85f, -1});
+    const Rgb grey = At(*image, int(belowBox.x), 959 - int(belowBox.y));
+    EXPECT_NEAR(grey.r, (255 + 64) / 2, 8);
+    EXPECT_NEAR(grey.b, (255 + 89) / 2, 8);
+
+    // The label's pixels sit where the label is, centred on its position.
+    const Blob yellow = Find(*image, Yellow);
+    const Vec3 labelOnScreen = camera->WorldToScreenPoint({0, 2.6f, 0});
+    EXPECT_GT(yellow.count, 300);
+    EXPECT_NEAR((yellow.minX + yellow.maxX) / 2.0, labelOnScreen.x, 6);
+    EXPECT_NEAR((yellow.minY + yellow.maxY) / 2.0, labelOnScreen.y, 10);
+    const float labelHalfHeight = camera->WorldToScreenPoint({0, 3.1f, 0}).y - labelOnScreen.y;
+    EXPECT_LT(yellow.maxY - yellow.minY, 2.2f * labelHalfHeight);
+
+    // The badge: 240 x 160 canvas units at half a pixel per unit, 350 pixels below the centre.
+    const Blob green = Find(*image, Green);
+    const Blob magenta = Find(*image, Magenta);
+    EXPECT_NEAR(green.minX, 210, 2);
+    EXPECT_NEAR(green.maxX, 329, 2);
+    EXPECT_NEAR(green.maxY, 169, 2);
+    EXPECT_NEAR(magenta.minY, 90, 2);
+    EXPECT_GT(green.minY, magenta.maxY - 8) << "the picture is upright: its top half is on top";
+
+    // The timed screenshot shows the same still scene.
+    auto timed = Shot("timed.png");
+    ASSERT_TRUE(timed);
+    EXPECT_EQ(timed->rgba, image->rgba);
+
+    const Renderer::Stats& stats = engine.FindService<Renderer>()->LastStats();
+    EXPECT_TRUE(stats.hadCamera);
+    EXPECT_EQ(stats.meshesDrawn, 4);
+    EXPECT_EQ(stats.labelsDrawn, 1);
+    EXPECT_EQ(stats.uiQuadsDrawn, 1);
+}
+
+TEST_F(RenderTest, OpaqueMeshesDrawInOneCallPerMeshAndUnseenOnesAreSkipped) {
+    Engine engine;
+    MainCamera({0, 10, -20}, {25, 0, 0});
+    for (int i = 0; i < 40; ++i) {
+        Mesh("Box", "box", {float(i % 8) - 4, 0, float(i / 8)}, Vec3(0.5f), {0.8f, 0.5f, 0.2f, 1});
+        Mesh("Ball", "sphere", {float(i % 8) - 4, 1, float(i / 8)}, Vec3(0.5f), {0.2f, 0.5f, 0.8f, 1});
+    }
+    Mesh("Behind", "box", {0, 10, -40}, Vec3(1), {1, 1, 1, 1});
+    Mesh("Far away", "box", {0, 0, 5000}, Vec3(1), {1, 1, 1, 1});
+    WindowedRunSettings settings;
+    settings.endFrames = 2;
+    ASSERT_EQ(RunWindowed(engine, settings, {}), 0);
+    const Renderer::Stats& stats = engine.FindService<Renderer>()->LastStats();
+    EXPECT_EQ(stats.meshesDrawn, 80);
+    EXPECT_EQ(stats.meshesCulled, 2);
+    EXPECT_EQ(stats.drawCalls, 2) << "one instanced draw for the boxes, one for the balls";
+}
+
+TEST_F(RenderTest, ResizingTheWindowResizesTheScreenAndTheFrame) {
+    Engine engine;
+    MainCamera({0, 0, -10}, {0, 0, 0});
+    Mesh("Red box", "box", {0, 0, 0}, Vec3(2), {1, 0, 0, 1});
+    int frames = 0;
+    WindowedRunSettings settings;
+    settings.endFrames = 8;
+    ASSERT_EQ(RunWindowed(engine, settings,
+                          [&] {
+                              if (++frames == 2) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 400, 300);
+                              if (frames == 7) {
+                                  EXPECT_TRUE(SaveScreenshot((dir / "wide.png").string()));
+                              }
+                              return true;
+                          }),
+              0);
+    EXPECT_EQ(Screen::Width(), 400);
+    EXPECT_EQ(Screen::Height(), 300);
+    auto image = Shot("wide.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 400);
+    EXPECT_EQ(image->height, 300);
+    // The box stays square on the wider screen: the aspect follows the window.
+    const Blob red = Find(*image, Red);
+    EXPECT_NEAR(red.maxX - red.minX, red.maxY - red.minY, 3);
+    EXPECT_NEAR(red.x, 200, 3);
+    Screen::SetSize(540, 960);
+}
+
+TEST_F(RenderTest, LoopEndsOnCloseOnQuitAndOnPerFrameAndPacesItself) {
+    {
+        Engine engine;
+        int frames = 0;
+        WindowedRunSettings settings;
+        ASSERT_EQ(RunWindowed(engine, settings,
+                              [&] {
+                                  if (++frames == 3) {
+                                      SDL_Event quit{};
+                                      quit.type = SDL_QUIT;
+                                      SDL_PushEvent(&quit);
+                                  }
+                                  return true;
+                              }),
+                  0);
+        EXPECT_EQ(Time::FrameCount(), 3u) << "closing the window ends the loop before the next step";
+    }
+    {
+        Engine engine;
+        int frames = 0;
+        ASSERT_EQ(RunWindowed(engine, {}, [&] {
+                      if (++frames == 4) Engine::Get().RequestQuit();
+                      return true;
+                  }),
+                  0);
+        EXPECT_EQ(Time::FrameCount(), 4u);
+    }
+    {
+        Engine engine;
+        int frames = 0;
+        ASSERT_EQ(RunWindowed(engine, {}, [&] { return ++frames < 5; }), 0);
+        EXPECT_EQ(Time::FrameCount(), 4u);
+    }
+    {
+        // At 20 frames per second, 10 frames take at least 9 pacing waits of 50 ms, and game
+        // time follows the real frame times.
+        Engine engine;
+        Screen::SetVSyncCount(0);
+        WindowedRunSettings settings;
+        settings.fps = 20;
+        settings.endSeconds = 0.5;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(RunWindowed(engine, settings, {}), 0);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(wall, 0.45);
+        EXPECT_GE(Time::TimeSinceStart(), 0.5);
+        EXPECT_LE(Time::FrameCount(), 11u);
+        EXPECT_GE(Time::FrameCount(), 9u);
+    }
+}
+
+TEST_F(RenderTest, FailuresGiveAnExitCodeAndAClearLine) {
+    {
+        // No window yet: a screenshot has nothing to save.
+        Engine engine;
+        LogCapture log;
+        EXPECT_FALSE(SaveScreenshot((dir / "none.png").string()));
+        EXPECT_TRUE(log.Contains("there is no game window"));
+    }
+    {
+        // A display that does not exist.
+        setenv("DISPLAY", ":4321", 1);
+        Engine engine;
+        LogCapture log;
+        EXPECT_EQ(RunWindowed(engine, {}, [] { return true; }), 1);
+        EXPECT_TRUE(log.Contains("Cannot open the game window")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        EXPECT_EQ(Time::FrameCount(), 0u);
+        setenv("DISPLAY", display.Name().c_str(), 1);
+    }
+    {
+        // A screenshot time after the end of the run is reported, not silently dropped.
+        Engine engine;
+        LogCapture log;
+        WindowedRunSettings settings;
+        settings.endFrames = 2;
+        settings.screenshots = {{100, (dir / "late.png").string()}};
+        EXPECT_EQ(RunWindowed(engine, settings, {}), 0);
+        EXPECT_TRUE(log.Contains("not taken"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "late.png"));
+    }
+}
