@@ -123,8 +123,11 @@ void Window::ApplyScreenSettings() {
     }
     if (Screen::FullScreen() != fullScreen) {
         const bool wanted = Screen::FullScreen();
+        if (wanted) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
         if (SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
             fullScreen = wanted;
+            // Not every desktop gives the window its old size back by itself.
+            if (!wanted && windowedWidth > 0) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
             RefreshSize();
         } else {
             Log::Warning(std::string("Cannot switch full screen: ") + SDL_GetError());

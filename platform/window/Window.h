@@ -51,6 +51,7 @@ private:
     int pixelWidth = 0, pixelHeight = 0;
     bool closeRequested = false;
     bool fullScreen = false;
+    int windowedWidth = 0, windowedHeight = 0;  // the size to go back to after full screen
     int appliedVSync = -1;
     int appliedSleep = -2;
 };

@@ -284,6 +284,38 @@ TEST_F(RenderTest, ResizingTheWindowResizesTheScreenAndTheFrame) {
     Screen::SetSize(540, 960);
 }
 
+TEST_F(RenderTest, F11TogglesFullScreen) {
+    Engine engine;
+    MainCamera({0, 0, -10}, {0, 0, 0});
+    auto pressF11 = [] {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&key);
+        key.type = SDL_KEYUP;
+        SDL_PushEvent(&key);
+    };
+    int frames = 0;
+    Vec2 fullSize{0}, backSize{0};
+    bool sawKey = false;
+    WindowedRunSettings settings;
+    settings.endFrames = 40;
+    ASSERT_EQ(RunWindowed(engine, settings,
+                          [&] {
+                              ++frames;
+                              if (frames == 2 || frames == 21) pressF11();
+                              if (Input::GetKeyDown("F11")) sawKey = true;
+                              if (frames == 20) fullSize = Vec2(Screen::Width(), Screen::Height());
+                              if (frames == 40) backSize = Vec2(Screen::Width(), Screen::Height());
+                              return true;
+                          }),
+              0);
+    EXPECT_TRUE(sawKey) << "the game sees F11 too";
+    EXPECT_EQ(fullSize, Vec2(1280, 1024)) << "the whole virtual display";
+    EXPECT_FALSE(Screen::FullScreen());
+    EXPECT_EQ(backSize, Vec2(540, 960));
+}
+
 TEST_F(RenderTest, LoopEndsOnCloseOnQuitAndOnPerFrameAndPacesItself) {
     {
         Engine engine;
