@@ -6,7 +6,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
-#include <cmath>
 
 namespace eng {
 
@@ -19,15 +18,7 @@ OrientedBox Collider::WorldBox() const {
     return box;
 }
 
-eng::Bounds Collider::Bounds() const {
-    const OrientedBox box = WorldBox();
-    const Mat3 r = glm::mat3_cast(box.rotation);
-    // Each world axis gathers the reach of the three turned box axes.
-    Vec3 extents(0);
-    for (int axis = 0; axis < 3; ++axis)
-        for (int w = 0; w < 3; ++w) extents[w] += std::abs(r[axis][w]) * box.halfExtents[axis];
-    return eng::Bounds(box.center, extents);
-}
+eng::Bounds Collider::Bounds() const { return WorldBox().AxisAlignedBounds(); }
 
 Rigidbody* Collider::AttachedRigidbody() const { return GameObject().GetComponentInParent<Rigidbody>(); }
 

@@ -31,7 +31,8 @@ struct PhysicsEntry {
     SceneObject* bodyObject = nullptr;
     bool inStaticGroup = false;  // broadphase group of colliders without a body
     Vec3 halfExtents{-1};
-    Vec3 aabbMin{0}, aabbMax{0};
+    Vec3 aabbMin{0}, aabbMax{0};     // exact world bounds
+    Vec3 fatMin{1}, fatMax{-1};      // what the broadphase holds: the bounds with room to move
     std::uint64_t changedGeneration = 0;  // when its box last moved or changed shape
 };
 
@@ -39,6 +40,15 @@ namespace {
 
 // Rays are cut at this length: Bullet works in single precision and needs an end point.
 constexpr float MAX_RAY_DISTANCE = 100000.0f;
+// The broadphase keeps each box's bounds grown by this much and is told only when the box
+// leaves them: a fish swimming 0.04 a step then updates the tree about every dozen steps
+// instead of every step, which is most of what a contact pass costs.
+constexpr float FAT_MARGIN = 0.5f;
+
+bool Inside(Vec3 lo, Vec3 hi, Vec3 outerLo, Vec3 outerHi) {
+    return lo.x >= outerLo.x && lo.y >= outerLo.y && lo.z >= outerLo.z && hi.x <= outerHi.x && hi.y <= outerHi.y &&
+           hi.z <= outerHi.z;
+}
 
 btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
@@ -182,6 +192,7 @@ struct PhysicsWorld::Impl {
         const int mask = e.inStaticGroup ? (btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter)
                                          : btBroadphaseProxy::AllFilter;
         world.addCollisionObject(e.body.get(), group, mask);
+        broadphase.setAabb(e.body->getBroadphaseHandle(), ToBt(e.fatMin), ToBt(e.fatMax), &dispatcher);
     }
 
     void ResolveBody(PhysicsEntry& e) {
@@ -202,10 +213,15 @@ struct PhysicsWorld::Impl {
             e.halfExtents = box.halfExtents;
         }
         e.body->setWorldTransform(TransformOf(box));
-        const Bounds bounds = e.collider->Bounds();
+        const Bounds bounds = box.AxisAlignedBounds();
         e.aabbMin = bounds.Min();
         e.aabbMax = bounds.Max();
-        if (e.body->getBroadphaseHandle()) world.updateSingleAabb(e.body.get());
+        if (!Inside(e.aabbMin, e.aabbMax, e.fatMin, e.fatMax)) {
+            e.fatMin = e.aabbMin - Vec3(FAT_MARGIN);
+            e.fatMax = e.aabbMax + Vec3(FAT_MARGIN);
+            if (e.body->getBroadphaseHandle())
+                broadphase.setAabb(e.body->getBroadphaseHandle(), ToBt(e.fatMin), ToBt(e.fatMax), &dispatcher);
+        }
         e.syncedVersion = e.object->TransformVersion();
         e.shapeDirty = false;
         e.changedGeneration = ++generation;
@@ -213,8 +229,9 @@ struct PhysicsWorld::Impl {
 
     void Sync(PhysicsEntry& e) {
         const bool moved = e.object->TransformVersion() != e.syncedVersion;
-        // A move may also be a change of parent, which can change the body.
-        if (moved || e.bodyDirty) ResolveBody(e);
+        // A move may also be a change of parent, which can change a body found further up;
+        // a body on the collider's own object stays until it is removed (which marks it dirty).
+        if (e.bodyDirty || (moved && e.bodyObject != e.object)) ResolveBody(e);
         if (moved || e.shapeDirty) Place(e);
     }
 
@@ -224,8 +241,8 @@ struct PhysicsWorld::Impl {
         return a.rigidbody != b.rigidbody;  // parts of one body never touch each other
     }
 
+    // Exact test of two boxes whose bounds overlap.
     bool Touching(const PhysicsEntry& a, const PhysicsEntry& b) const {
-        if (!AabbsOverlap(a.aabbMin, a.aabbMax, b.aabbMin, b.aabbMax)) return false;
         return BoxesTouch(*a.shape, a.body->getWorldTransform(), *b.shape, b.body->getWorldTransform());
     }
 
@@ -373,6 +390,7 @@ struct PhysicsWorld::Impl {
             PhysicsEntry* a = EntryOf(pairs[i].m_pProxy0);
             PhysicsEntry* b = EntryOf(pairs[i].m_pProxy1);
             if (!Qualifies(*a, *b)) continue;
+            if (!AabbsOverlap(a->aabbMin, a->aabbMax, b->aabbMin, b->aabbMax)) continue;
             if (a->seq > b->seq) std::swap(a, b);
             auto found = contactIndex.find(KeyOf(a, b));
             Contact* existing = found == contactIndex.end() ? nullptr : found->second;
