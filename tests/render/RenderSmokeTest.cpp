@@ -237,6 +237,60 @@ TEST_F(RenderTest, SceneShowsMeshesLabelAndUiWhereTheyAre) {
     EXPECT_EQ(stats.uiQuadsDrawn, 1);
 }
 
+TEST_F(RenderTest, EveryPrimitiveShowsItsOutsideFromAboveAndBehind) {
+    Engine engine;
+    // The farm's kind of view: behind and above, looking down at the ground.
+    Camera* camera = MainCamera({0, 9, -9}, {45, 0, 0});
+    SceneObject* sun = Object("Sun", {0, 0, 0});
+    sun->SetEulerAngles({50, 30, 0});
+    sun->AddComponent<Light>()->SetAmbientColor({0.4f, 0.4f, 0.4f});
+    Mesh("Ground", "plane", {0, 0, 0}, Vec3(1), {0.5f, 0.5f, 0.5f, 1});
+    const struct {
+        const char* mesh;
+        Vec3 at;
+        Vec4 color;
+        bool (*pick)(Rgb);
+    } shapes[] = {
+        {"box", {-2.5f, 0.5f, 1.5f}, {1, 0, 0, 1}, Red},
+        {"sphere", {0, 0.5f, 1.5f}, {0, 0, 1, 1}, Blue},
+        {"cylinder", {2.5f, 0.5f, 1.5f}, {0, 1, 0, 1}, [](Rgb c) { return c.g > 90 && c.r < 40 && c.b < 40; }},
+        {"capsule", {-2.5f, 0.5f, -1.5f}, {1, 0, 1, 1}, [](Rgb c) { return c.r > 90 && c.b > 90 && c.g < 40; }},
+        {"quad", {0, 0.6f, -1.5f}, {1, 1, 0, 1}, [](Rgb c) { return c.r > 90 && c.g > 90 && c.b < 40; }},
+        {"box", {2.5f, 0.5f, -1.5f}, {0, 1, 1, 1}, [](Rgb c) { return c.g > 90 && c.b > 90 && c.r < 40; }},
+    };
+    for (const auto& shape : shapes) {
+        MeshRenderer* r = Mesh(shape.mesh, shape.mesh, shape.at, Vec3(1), shape.color);
+        // The quad faces -z; turned up by 45 degrees it faces the camera.
+        if (std::string(shape.mesh) == "quad") r->GameObject().SetEulerAngles({45, 0, 0});
+    }
+    int frames = 0;
+    WindowedRunSettings settings;
+    settings.endFrames = 3;
+    ASSERT_EQ(RunWindowed(engine, settings,
+                          [&] {
+                              if (++frames == 3) {
+                                  EXPECT_TRUE(SaveScreenshot((dir / "shapes.png").string()));
+                              }
+                              return true;
+                          }),
+              0);
+    auto image = Shot("shapes.png");
+    ASSERT_TRUE(image);
+    std::filesystem::copy_file(dir / "shapes.png", std::filesystem::temp_directory_path() / "ff_render_shapes_last.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    for (const auto& shape : shapes) {
+        const Blob blob = Find(*image, shape.pick);
+        const Vec3 expected = camera->WorldToScreenPoint(shape.at);
+        EXPECT_GT(blob.count, 1500) << shape.mesh << " at x " << shape.at.x;
+        EXPECT_NEAR(blob.x, expected.x, 15) << shape.mesh;
+        EXPECT_NEAR(blob.y, expected.y, 25) << shape.mesh;
+    }
+    // The ground is lit from above: lighter than its ambient share alone.
+    const Vec3 ground = camera->WorldToScreenPoint({0, 0, 4});
+    const Rgb g = At(*image, int(ground.x), 959 - int(ground.y));
+    EXPECT_GT(g.r, 0.5 * 0.4 * 255 + 20);
+}
+
 TEST_F(RenderTest, OpaqueMeshesDrawInOneCallPerMeshAndUnseenOnesAreSkipped) {
     Engine engine;
     MainCamera({0, 10, -20}, {25, 0, 0});
