@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -28,6 +29,28 @@ std::filesystem::path ContentRoot(const char* argv0) {
     const auto besideBinary = std::filesystem::weakly_canonical(argv0, ec).parent_path() / "content";
     if (!ec && std::filesystem::is_directory(besideBinary)) return besideBinary;
     return FISHFARM_CONTENT_DIR;
+}
+
+// The start scene lists its root templates, one resource path a line.
+bool BuildStartScene() {
+    const auto list = eng::Resources::LoadText("Scene/Main");
+    if (!list) {
+        eng::Log::Error("Missing start scene " + (eng::Resources::Root() / "Scene/Main.txt").string());
+        return false;
+    }
+    std::istringstream lines(list->text);
+    std::string path;
+    while (std::getline(lines, path)) {
+        if (!path.empty() && path.back() == '\r') path.pop_back();
+        if (path.empty() || path[0] == '#') continue;
+        const auto tpl = eng::Resources::LoadTemplate(path);
+        if (!tpl) {
+            eng::Log::Error("Start scene: missing or broken template " + path);
+            return false;
+        }
+        tpl->Instantiate();
+    }
+    return true;
 }
 
 bool EndReached(const Options& o, long long frames) {
@@ -92,12 +115,7 @@ int main(int argc, char** argv) {
     {
         eng::Engine engine;
         eng::LogCapture errors;
-        const auto scene = eng::Resources::LoadTemplate("Scene/Main");
-        if (!scene) {
-            eng::Log::Error("Missing start scene " + (eng::Resources::Root() / "Scene/Main.json").string());
-            return 1;
-        }
-        scene->Instantiate();
+        if (!BuildStartScene()) return 1;
         if (options.headless) {
             exitCode = RunHeadless(engine, options, driver ? &*driver : nullptr);
         } else {
