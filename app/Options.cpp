@@ -13,6 +13,7 @@ Runs the fish farm in a window, or with --headless without one.
   --data-dir DIR         where the save store and the log live (default: the XDG data directory)
   --seed N               seed of the random source (runs with the same seed and script repeat exactly)
   --script FILE          run the scenario commands in FILE (the run ends when the script ends)
+  --scene PATH           start scene under content/ (default Scene/Main; previews use others)
   --seconds S            end after S seconds of game time
   --frames N             end after N frames
   --dt S                 headless frame time in seconds (default 1/60)
@@ -62,6 +63,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto v = value("a file");
             if (!v) return std::nullopt;
             options.script = *v;
+        } else if (arg == "--scene") {
+            auto v = value("a resource path");
+            if (!v) return std::nullopt;
+            options.scene = *v;
         } else if (arg == "--seconds") {
             auto v = value("a number of seconds");
             if (!v) return std::nullopt;

@@ -32,10 +32,10 @@ std::filesystem::path ContentRoot(const char* argv0) {
 }
 
 // The start scene lists its root templates, one resource path a line.
-bool BuildStartScene() {
-    const auto list = eng::Resources::LoadText("Scene/Main");
+bool BuildStartScene(const std::string& scene) {
+    const auto list = eng::Resources::LoadText(scene);
     if (!list) {
-        eng::Log::Error("Missing start scene " + (eng::Resources::Root() / "Scene/Main.txt").string());
+        eng::Log::Error("Missing start scene " + (eng::Resources::Root() / (scene + ".txt")).string());
         return false;
     }
     std::istringstream lines(list->text);
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     {
         eng::Engine engine;
         eng::LogCapture errors;
-        if (!BuildStartScene()) return 1;
+        if (!BuildStartScene(options.scene)) return 1;
         if (options.headless) {
             exitCode = RunHeadless(engine, options, driver ? &*driver : nullptr);
         } else {
