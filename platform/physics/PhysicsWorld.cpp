@@ -28,7 +28,8 @@ struct PhysicsEntry {
     bool shapeDirty = true;
     bool bodyDirty = true;
     Rigidbody* rigidbody = nullptr;
-    SceneObject* bodyObject = nullptr;
+    SceneObject* bodyObject = nullptr;       // current as of the last sync
+    std::weak_ptr<SceneObject> bodyWeak;     // the same, safe to read after it is freed
     bool inStaticGroup = false;  // broadphase group of colliders without a body
     Vec3 halfExtents{-1};
     Vec3 aabbMin{0}, aabbMax{0};     // exact world bounds
@@ -196,10 +197,16 @@ struct PhysicsWorld::Impl {
     }
 
     void ResolveBody(PhysicsEntry& e) {
-        e.rigidbody = e.object->GetComponentInParent<Rigidbody>();
-        SceneObject* owner = e.rigidbody ? &e.rigidbody->GameObject() : nullptr;
-        e.bodyObject = owner;
+        Rigidbody* body = e.object->GetComponentInParent<Rigidbody>();
+        SceneObject* owner = body ? &body->GameObject() : nullptr;
         e.bodyDirty = false;
+        if (body == e.rigidbody && owner == e.bodyObject) return;
+        // A collider that changes body leaves its contacts; they start again with the new one,
+        // so whoever heard an enter also hears its exit.
+        EndContactsOf(e, false);
+        e.rigidbody = body;
+        e.bodyObject = owner;
+        e.bodyWeak = owner ? owner->weak_from_this() : std::weak_ptr<SceneObject>();
         if ((e.rigidbody == nullptr) != e.inStaticGroup && e.body->getBroadphaseHandle()) {
             world.removeCollisionObject(e.body.get());
             AddToBroadphase(e);
@@ -246,16 +253,22 @@ struct PhysicsWorld::Impl {
         return BoxesTouch(*a.shape, a.body->getWorldTransform(), *b.shape, b.body->getWorldTransform());
     }
 
-    Side SideOf(const PhysicsEntry& e, bool pin) const {
+    // `pin` for exits that wait for the next step. Those may be made before the next sync,
+    // when the body's object may be gone already, so the body is read through its weak link.
+    static Side SideOf(const PhysicsEntry& e, bool pin) {
         Side s;
         s.collider = e.collider;
         s.object = e.object;
-        s.bodyObject = e.bodyObject != e.object ? e.bodyObject : nullptr;
         if (pin) {
             s.pinCollider = e.collider->shared_from_this();
             s.pinObject = e.object->shared_from_this();
-            if (s.bodyObject) s.pinBody = s.bodyObject->shared_from_this();
+            s.pinBody = e.bodyWeak.lock();
+            s.bodyObject = s.pinBody.get();
+        } else {
+            s.bodyObject = e.bodyObject;
         }
+        if (s.bodyObject == e.object) s.bodyObject = nullptr;
+        if (!s.bodyObject) s.pinBody.reset();
         return s;
     }
 
@@ -496,11 +509,6 @@ void PhysicsWorld::Register(Collider& collider) {
 void PhysicsWorld::Unregister(Collider& collider) {
     PhysicsEntry* e = collider.entry;
     if (!e) return;
-    // The body may have changed since the last sync; the exits below must name the current one.
-    if (e->bodyDirty || e->object->TransformVersion() != e->syncedVersion) {
-        e->rigidbody = e->object->GetComponentInParent<Rigidbody>();
-        e->bodyObject = e->rigidbody ? &e->rigidbody->GameObject() : nullptr;
-    }
     impl->EndContactsOf(*e, !collider.GameObject().ActiveInHierarchy());
     impl->world.removeCollisionObject(e->body.get());
     collider.entry = nullptr;

@@ -155,6 +155,56 @@ TEST_F(TriggerContact, BodyAddedOrRemovedDuringContact) {
     EXPECT_EQ(Take(), (Log{"zone exit crate", "crate exit zone"}));
 }
 
+TEST_F(TriggerContact, ReparentingUnderABodyAndBackOut) {
+    eng::SceneObject* zone = MakeBox("zone", {.size = Vec3(2), .trigger = true});
+    Listen(zone, log);
+    eng::SceneObject* boat = scene.CreateObject("boat");
+    boat->AddComponent<eng::Rigidbody>();
+    Listen(boat, log);
+    eng::SceneObject* crate = MakeBox("crate", {.position = Vec3(0.5f, 0, 0), .trigger = false});
+    Listen(crate, log);
+    FixedSteps(engine, 1);
+    EXPECT_TRUE(Take().empty());
+
+    crate->SetParent(boat);  // the crate now moves with the boat's body
+    FixedSteps(engine, 1);
+    EXPECT_EQ(Take(), (Log{"zone enter crate", "crate enter zone", "boat enter zone"}));
+
+    // Handed to another body mid-contact: the old body hears the exit, the new one the enter.
+    eng::SceneObject* truck = scene.CreateObject("truck");
+    truck->AddComponent<eng::Rigidbody>();
+    Listen(truck, log);
+    crate->SetParent(truck);
+    FixedSteps(engine, 1);
+    EXPECT_EQ(Take(), (Log{"zone exit crate", "crate exit zone", "boat exit zone", "zone enter crate",
+                           "crate enter zone", "truck enter zone"}));
+
+    // Out of every body: the contact ends, for the body that heard the enter too.
+    crate->SetParent(nullptr);
+    FixedSteps(engine, 1);
+    EXPECT_EQ(Take(), (Log{"zone exit crate", "crate exit zone", "truck exit zone"}));
+    FixedSteps(engine, 1);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(TriggerContact, BodyObjectDestroyedBeforeItsColliderLeaves) {
+    // The body's object is destroyed in one frame while its former child, moved away just
+    // before, still touches the zone; the child leaves the next frame before any fixed step.
+    eng::SceneObject* zone = MakeBox("zone", {.size = Vec3(2), .trigger = true});
+    Listen(zone, log);
+    eng::SceneObject* boat = scene.CreateObject("boat");
+    boat->AddComponent<eng::Rigidbody>();
+    eng::SceneObject* crate = MakeBox("crate", {.position = Vec3(0.5f, 0, 0), .trigger = false, .parent = boat});
+    FixedSteps(engine, 1);
+    EXPECT_EQ(Take(), (Log{"zone enter crate"}));
+    crate->SetParent(nullptr);
+    scene.Destroy(boat);
+    engine.Step(0.001f);  // frees the boat, no fixed step
+    crate->SetActive(false);
+    FixedSteps(engine, 2);
+    EXPECT_EQ(Take(), (Log{"zone exit crate"}));
+}
+
 TEST_F(TriggerContact, SimultaneousContactsArriveInRegistrationOrder) {
     eng::SceneObject* zone = MakeBox("zone", {.size = Vec3(10), .trigger = true});
     Listen(zone, log);
