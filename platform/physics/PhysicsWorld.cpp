@@ -146,7 +146,7 @@ struct PhysicsWorld::Impl {
 
     struct Event {
         Kind kind = Kind::Stay;
-        Contact* contact = nullptr;  // null for exits queued by an unregistration
+        Contact* contact = nullptr;  // null for exits queued when a collider left or changed body
         Side side[2];
     };
 
@@ -173,7 +173,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<PairKey, Contact*, PairHash> contactIndex;
     std::vector<std::unique_ptr<Contact>> graveyard;  // ended while events may still name them
     std::vector<Event> events;
-    std::vector<Event> pendingExits;  // from unregistrations, delivered at the next step
+    std::vector<Event> pendingExits;  // from colliders that left or changed body; next step
     std::vector<std::pair<PhysicsEntry*, PhysicsEntry*>> newPairs;
     std::vector<Component*> receivers;
     bool delivering = false;

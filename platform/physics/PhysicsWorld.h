@@ -9,6 +9,11 @@
 // least one of the two is a trigger and at least one belongs to a Rigidbody; colliders of
 // the same body never touch each other. Messages go to every active and enabled component
 // of the collider's object and, when the body sits on another object, of the body's object.
+// A collider that is disabled, deactivated or destroyed mid-contact ends its contacts: the
+// other side hears Exit at the next fixed step (the collider's own object too, if it is still
+// active; a destroyed collider's side hears nothing). Handlers may create, move, deactivate
+// or destroy colliders freely: a contact they end hears nothing more in this step, and
+// everything else they change shows from the next step on.
 #include "platform/physics/RaycastHit.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Math.h"
