@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/base/Log.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/input/Screen.h"
 #include "platform/media/Font.h"
 #include "platform/render/Camera.h"
@@ -156,6 +157,7 @@ struct SceneContents {
     std::vector<MeshRenderer*> meshes;
     std::vector<Text3D*> labels;
     std::vector<Light*> lights;
+    std::vector<ParticleSystem*> particles;
 };
 
 void Gather(const SceneObject& object, SceneContents& out) {
@@ -166,6 +168,7 @@ void Gather(const SceneObject& object, SceneContents& out) {
         if (auto* m = dynamic_cast<MeshRenderer*>(raw)) out.meshes.push_back(m);
         else if (auto* t = dynamic_cast<Text3D*>(raw)) out.labels.push_back(t);
         else if (auto* l = dynamic_cast<Light*>(raw)) out.lights.push_back(l);
+        else if (auto* p = dynamic_cast<ParticleSystem*>(raw)) out.particles.push_back(p);
     }
     for (const auto& child : object.Children()) Gather(*child, out);
 }
@@ -386,7 +389,7 @@ void Renderer::RenderFrame() {
                          [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
         glDepthMask(GL_FALSE);
         std::vector<MeshInstance> run;
-        std::vector<SpriteVertex> glyphs;
+        std::vector<SpriteVertex> sprites;
         for (std::size_t i = 0; i < blended.size();) {
             if (blended[i].mesh) {
                 // Neighbours in depth order that share a mesh go in one draw.
@@ -404,10 +407,10 @@ void Renderer::RenderFrame() {
                 ++stats.drawCalls;
                 i = j;
             } else {
-                glyphs.clear();
+                sprites.clear();
                 std::size_t j = i;
                 for (; j < blended.size() && !blended[j].mesh; ++j) {
-                    AddLabel(glyphs, *blended[j].label, *camera);
+                    AddLabel(sprites, *blended[j].label, *camera);
                     ++stats.labelsDrawn;
                 }
                 gl->spriteProgram.Use();
@@ -417,10 +420,42 @@ void Renderer::RenderFrame() {
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, gl->textures.Get(&Font::Default().Atlas()));
                 glDisable(GL_CULL_FACE);
-                gl->DrawSprites(glyphs, 0, glyphs.size());
+                gl->DrawSprites(sprites, 0, sprites.size());
                 ++stats.drawCalls;
                 i = j;
             }
+        }
+
+        // Particles: soft discs facing the camera, farthest first, over everything drawn so far.
+        struct Spot {
+            float depth;
+            const Particle* particle;
+        };
+        std::vector<Spot> spots;
+        for (ParticleSystem* system : contents.particles)
+            for (const Particle& p : system->Particles())
+                if (p.size > 0 && p.color.w > 0) spots.push_back({(view * Vec4(p.position, 1)).z, &p});
+        std::erase_if(spots, [&](const Spot& s) { return s.depth < camera->NearClipPlane(); });
+        if (!spots.empty()) {
+            std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.depth > b.depth; });
+            const Quat facing = camera->GameObject().Rotation();
+            const Vec3 right = facing * Vec3(0.5f, 0, 0);
+            const Vec3 up = facing * Vec3(0, 0.5f, 0);
+            sprites.clear();
+            sprites.reserve(spots.size() * 6);
+            for (const Spot& s : spots) {
+                const Particle& p = *s.particle;
+                const Vec3 r = right * p.size, u = up * p.size;
+                const Vec3 corner[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+                AddQuad(sprites, corner, Vec2(0), Vec2(1), p.color);
+            }
+            gl->spriteProgram.Use();
+            glUniformMatrix4fv(gl->spriteProgram.Location("uMatrix"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+            glUniform1i(gl->spriteProgram.Location("uRound"), 1);
+            glDisable(GL_CULL_FACE);
+            gl->DrawSprites(sprites, 0, sprites.size());
+            ++stats.drawCalls;
+            stats.particlesDrawn = static_cast<int>(spots.size());
         }
         glDepthMask(GL_TRUE);
     } else if (!gl->warnedNoCamera) {

@@ -1,6 +1,7 @@
 #include "XvfbDisplay.h"
 #include "app/WindowedRun.h"
 #include "platform/base/Log.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/media/Image.h"
@@ -289,6 +290,57 @@ TEST_F(RenderTest, EveryPrimitiveShowsItsOutsideFromAboveAndBehind) {
     const Vec3 ground = camera->WorldToScreenPoint({0, 0, 4});
     const Rgb g = At(*image, int(ground.x), 959 - int(ground.y));
     EXPECT_GT(g.r, 0.5 * 0.4 * 255 + 20);
+}
+
+TEST_F(RenderTest, ParticlesAreRoundSpotsFacingTheCameraAndHiddenBehindMeshes) {
+    Engine engine;
+    Camera* camera = MainCamera({0, 0, -10}, {0, 0, 0});
+    ParticleSettings still;
+    still.playOnAwake = false;
+    still.rate = 0;
+    still.speed = {0, 0};
+    still.lifetime = {100, 100};
+    still.size = {1.5f, 1.5f};
+    still.color = still.colorEnd = {1, 0.5f, 0, 1};
+    still.shape = EmitterShape::Sphere;
+    still.radius = 0;
+    still.worldSpace = true;
+    auto emitter = [&](const char* name, Vec3 at) {
+        auto* fx = Object(name, at)->AddComponent<ParticleSystem>();
+        fx->SetSettings(still);
+        fx->Emit(3);
+        return fx;
+    };
+    emitter("Spark", {-1.5f, 0, 0});
+    emitter("Hidden spark", {1.5f, 0, 3});
+    Mesh("Wall", "box", {1.5f, 0, 0}, Vec3(2), {0.3f, 0.3f, 0.3f, 1});
+    int frames = 0;
+    WindowedRunSettings settings;
+    settings.endFrames = 3;
+    ASSERT_EQ(RunWindowed(engine, settings,
+                          [&] {
+                              if (++frames == 3) {
+                                  EXPECT_TRUE(SaveScreenshot((dir / "sparks.png").string()));
+                              }
+                              return true;
+                          }),
+              0);
+    EXPECT_EQ(engine.FindService<Renderer>()->LastStats().particlesDrawn, 6);
+    auto image = Shot("sparks.png");
+    ASSERT_TRUE(image);
+    std::filesystem::copy_file(dir / "sparks.png", std::filesystem::temp_directory_path() / "ff_render_sparks_last.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    const Blob orange = Find(*image, [](Rgb c) { return c.r > 200 && c.g > 90 && c.g < 160 && c.b < 60; });
+    const Vec3 spark = camera->WorldToScreenPoint({-1.5f, 0, 0});
+    const float radius = camera->WorldToScreenPoint({-0.75f, 0, 0}).x - spark.x;
+    EXPECT_GT(orange.count, 2000);
+    EXPECT_NEAR(orange.x, spark.x, 2);
+    EXPECT_NEAR(orange.y, spark.y, 2);
+    EXPECT_LT(orange.maxX, 270) << "the spark behind the wall is hidden";
+    EXPECT_LT(orange.maxX - spark.x, radius) << "a round spot inside its quad";
+    // The quad's corner region stays background: the spot is round, not square.
+    const Rgb corner = At(*image, int(spark.x + radius * 0.8f), 959 - int(spark.y + radius * 0.8f));
+    EXPECT_LT(std::abs(corner.r - 64) + std::abs(corner.g - 77), 12);
 }
 
 TEST_F(RenderTest, OpaqueMeshesDrawInOneCallPerMeshAndUnseenOnesAreSkipped) {
