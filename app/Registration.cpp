@@ -3,12 +3,14 @@
 #include "app/ScenarioDriver.h"
 #include "app/WindowedRun.h"
 #include "core/GameComponents.h"
+#include "platform/fx/FxComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 
 void RegisterAllComponents() {
     eng::RegisterPhysicsComponents();
+    eng::RegisterFxComponents();
     eng::RegisterUiComponents();
     eng::RegisterRenderComponents();
     RegisterGameComponents();
