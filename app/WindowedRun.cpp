@@ -20,6 +20,12 @@ int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const 
 
     eng::Renderer& renderer = engine.Service<eng::Renderer>();
     if (!renderer.AttachGl()) return 1;
+    // The context goes with the window, so the renderer lets go of it first, also when a
+    // frame throws.
+    struct ReleaseFirst {
+        eng::Renderer& renderer;
+        ~ReleaseFirst() { renderer.ReleaseGl(); }
+    } releaseFirst{renderer};
 
     struct Shot {
         double time;
@@ -58,8 +64,6 @@ int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const 
         if (!shot.taken)
             eng::Log::Warning("Screenshot " + shot.file + " at " + std::to_string(shot.time) +
                               " s not taken: the run ended before then");
-    // The context goes with the window, so the renderer lets go of it first.
-    renderer.ReleaseGl();
     return 0;
 }
 

@@ -492,6 +492,14 @@ TEST_F(RenderTest, FailuresGiveAnExitCodeAndAClearLine) {
         setenv("DISPLAY", display.Name().c_str(), 1);
     }
     {
+        // A frame that throws still lets the renderer free its GL objects before the window goes.
+        Engine engine;
+        EXPECT_THROW(RunWindowed(engine, {}, []() -> bool { throw std::runtime_error("broken frame"); }),
+                     std::runtime_error);
+        ASSERT_TRUE(engine.FindService<Renderer>());
+        EXPECT_FALSE(engine.FindService<Renderer>()->GlReady());
+    }
+    {
         // A screenshot time after the end of the run is reported, not silently dropped.
         Engine engine;
         LogCapture log;
