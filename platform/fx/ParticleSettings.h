@@ -21,7 +21,7 @@ struct ParticleSettings {
     float duration = 5;  // seconds of one emission cycle
     bool loop = true;
     bool playOnAwake = true;
-    float rate = 10;  // particles per second, times the emission rate multiplier
+    float rate = 0;  // particles per second, times the emission rate multiplier; none unless set
     std::vector<ParticleBurst> bursts;
     Vec2 lifetime{5, 5};  // [min, max] seconds
     Vec2 speed{5, 5};     // [min, max] units per second

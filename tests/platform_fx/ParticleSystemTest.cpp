@@ -381,6 +381,18 @@ TEST(ParticleTemplate, ReadsEveryField) {
     EXPECT_FALSE(fx->IsPlaying());
 }
 
+TEST(ParticleTemplate, BurstOnlyEffectHasNoStream) {
+    // The effect templates give bursts and no rate: they must not trickle particles as well.
+    eng::Engine engine;
+    eng::RegisterFxComponents();
+    const auto tpl = eng::Template::Parse("Prefab/FX_Pop", "FX_Pop.json", R"({
+        "name": "FX_Pop", "components": [{"type": "ParticleSystem", "duration": 2, "bursts": [[0, 3]]}]
+    })");
+    auto* fx = tpl->Instantiate()->GetComponent<ParticleSystem>();
+    for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60);
+    EXPECT_EQ(fx->ParticleCount(), 3u);
+}
+
 TEST(ParticleTemplate, MalformedFieldsNameTheField) {
     eng::Engine engine;
     eng::RegisterFxComponents();
