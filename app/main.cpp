@@ -3,6 +3,7 @@
 #include "app/PlayerCommands.h"
 #include "app/Registration.h"
 #include "app/ScenarioDriver.h"
+#include "app/StartScene.h"
 #include "app/WindowedRun.h"
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
@@ -29,28 +30,6 @@ std::filesystem::path ContentRoot(const char* argv0) {
     const auto besideBinary = std::filesystem::weakly_canonical(argv0, ec).parent_path() / "content";
     if (!ec && std::filesystem::is_directory(besideBinary)) return besideBinary;
     return FISHFARM_CONTENT_DIR;
-}
-
-// The start scene lists its root templates, one resource path a line.
-bool BuildStartScene(const std::string& scene) {
-    const auto list = eng::Resources::LoadText(scene);
-    if (!list) {
-        eng::Log::Error("Missing start scene " + (eng::Resources::Root() / (scene + ".txt")).string());
-        return false;
-    }
-    std::istringstream lines(list->text);
-    std::string path;
-    while (std::getline(lines, path)) {
-        if (!path.empty() && path.back() == '\r') path.pop_back();
-        if (path.empty() || path[0] == '#') continue;
-        const auto tpl = eng::Resources::LoadTemplate(path);
-        if (!tpl) {
-            eng::Log::Error("Start scene: missing or broken template " + path);
-            return false;
-        }
-        tpl->Instantiate();
-    }
-    return true;
 }
 
 bool EndReached(const Options& o, long long frames) {
