@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 namespace {
 
