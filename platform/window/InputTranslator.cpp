@@ -28,7 +28,12 @@ Vec2 InputTranslator::FromTouch(float x, float y) const {
 std::string InputTranslator::KeyName(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
     if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return "F" + std::to_string(1 + (key - SDLK_F1));
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        // Appended rather than "F" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+        std::string name = "F";
+        name += std::to_string(1 + (key - SDLK_F1));
+        return name;
+    }
     switch (key) {
         case SDLK_LEFT: return "Left";
         case SDLK_RIGHT: return "Right";
