@@ -12,6 +12,9 @@
 #include "core/meta/TaskMgr.h"
 #include "core/refdata/RefDataMgr.h"
 #include "core/save/CurrencyMgr.h"
+#include "core/state/BattleMgr.h"
+#include "core/state/GameStateMgr.h"
+#include "core/state/LevelMgr.h"
 #include "platform/base/Log.h"
 #include "platform/content/Fields.h"
 #include "platform/input/Screen.h"
@@ -37,6 +40,7 @@ void Launch::Awake() {
 void Launch::Start() { InitClient(); }
 
 void Launch::InitClient() {
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
     RefDataMgr::Instance().InitBasic();
     InitLogic();
 }
@@ -44,13 +48,16 @@ void Launch::InitClient() {
 void Launch::InitLogic() {
     // Order matters: the level load of the level manager relies on the managers before it.
     CurrencyMgr::Instance().Init();
+    LevelMgr::Instance().Init();
     ObjectPool::Instance().Init();
+    BattleMgr::Instance().Init();
     GradeMgr::Instance().Init();
     ScoreMgr::Instance().Init();
     ShopMgr::Instance().Init();
     TaskMgr::Instance().Init();
     SignMgr::Instance().Init();
     SettingsMgr::Instance().Init();
+    GameStateMgr::Instance().SwitchState(GameState::Battle);
 }
 
 void Launch::Update() {}

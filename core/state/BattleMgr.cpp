@@ -1,0 +1,3 @@
+#include "core/state/BattleMgr.h"
+
+void BattleMgr::StartBattle() { state = BattleState::Game; }
