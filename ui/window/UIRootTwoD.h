@@ -5,12 +5,12 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/ObjectRef.h"
+#include "platform/ui/Canvas.h"
 #include "ui/window/WindowType.h"
 
 #include <string>
 
 namespace eng {
-class Canvas;
 class SceneObject;
 }
 
