@@ -29,7 +29,9 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string> 
     std::string out(pattern);
     std::size_t i = 0;
     for (const std::string& a : args) {
-        const std::string marker = "{" + std::to_string(i++) + "}";
+        std::string marker = "{";
+        marker += std::to_string(i++);
+        marker += '}';
         if (auto at = out.find(marker); at != std::string::npos) out.replace(at, marker.size(), a);
     }
     return out;
