@@ -1,6 +1,8 @@
 // The bus against a direct call: what a message costs over calling the handler yourself.
 #include "core/bus/Send.h"
 
+#include "BaselineReport.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -46,4 +48,6 @@ void DirectCall(benchmark::State& state) {
 
 BENCHMARK(DirectCall);
 BENCHMARK(BusDispatch);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWithBaseline(argc, argv, {"per message", "BusDispatch", "bus dispatch", "DirectCall", "direct call", 4});
+}

@@ -13,6 +13,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
 
+#include "BaselineReport.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -134,52 +136,10 @@ void BM_ContactPassAllPairs(benchmark::State& state) {
 BENCHMARK(BM_ContactPassPhysicsWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContactPassAllPairs)->Unit(benchmark::kMicrosecond);
 
-// The console table plus the per-step times of both benchmarks, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-            Sample& sample = samples[run.run_name.function_name];
-            sample.total += run.real_accumulated_time / static_cast<double>(run.iterations);
-            sample.count += 1;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(std::ostream& out) const {
-        const auto world = samples.find("BM_ContactPassPhysicsWorld");
-        const auto allPairs = samples.find("BM_ContactPassAllPairs");
-        if (world == samples.end() || allPairs == samples.end()) {
-            out << "ratio: needs both BM_ContactPassPhysicsWorld and BM_ContactPassAllPairs in the run\n";
-            return;
-        }
-        const double worldUs = world->second.Mean() * 1e6;
-        const double allPairsUs = allPairs->second.Mean() * 1e6;
-        out << "per fixed step, 1000 fish: physics world " << eng::FormatFixed(worldUs, 1) << " us, all-pairs loop "
-            << eng::FormatFixed(allPairsUs, 1) << " us; ratio all-pairs / physics world = "
-            << eng::FormatFixed(allPairsUs / worldUs, 2) << '\n';
-    }
-
-private:
-    struct Sample {
-        double total = 0;
-        int count = 0;
-        double Mean() const { return count > 0 ? total / count : 0; }
-    };
-    std::map<std::string, Sample> samples;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return RunWithBaseline(argc, argv,
+                           {"per fixed step, 1000 fish", "BM_ContactPassPhysicsWorld", "physics world",
+                            "BM_ContactPassAllPairs", "all-pairs loop", 1});
 }

@@ -3,6 +3,8 @@
 // size of a farm's save, and both survive a killed process (neither waits for the disk).
 // The ratio of the two is printed after the table.
 
+#include "BaselineReport.h"
+
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -106,54 +108,10 @@ void BM_TextFileRewriteSetInt(benchmark::State& state) {
 BENCHMARK(BM_SettingsStoreSetInt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextFileRewriteSetInt)->Unit(benchmark::kMicrosecond);
 
-// The console table plus the per-write times of both benchmarks, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  // Colours only on a terminal, so a saved report stays plain text.
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      Sample& sample = samples[run.run_name.function_name];
-      sample.total += seconds;
-      sample.count += 1;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(std::ostream& out) const {
-    const auto store = samples.find("BM_SettingsStoreSetInt");
-    const auto text = samples.find("BM_TextFileRewriteSetInt");
-    if (store == samples.end() || text == samples.end()) {
-      out << "ratio: needs both BM_SettingsStoreSetInt and BM_TextFileRewriteSetInt in the run\n";
-      return;
-    }
-    const double storeUs = store->second.Mean() * 1e6;
-    const double textUs = text->second.Mean() * 1e6;
-    out << "per write: settings store " << eng::FormatFixed(storeUs, 2) << " us, text file rewrite "
-        << eng::FormatFixed(textUs, 2) << " us; ratio text file / store = " << eng::FormatFixed(textUs / storeUs, 2)
-        << '\n';
-  }
-
-private:
-  struct Sample {
-    double total = 0;
-    int count = 0;
-    double Mean() const { return count > 0 ? total / count : 0; }
-  };
-  std::map<std::string, Sample> samples;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio(std::cout);
-  benchmark::Shutdown();
-  return 0;
+  return RunWithBaseline(argc, argv,
+                         {"per write", "BM_SettingsStoreSetInt", "settings store", "BM_TextFileRewriteSetInt",
+                          "text file rewrite", 2});
 }

@@ -3,6 +3,8 @@
 // a plain loop that eases 10,000 positions held in a vector with the same curve and timing.
 // The ratio of the two is printed after the table.
 
+#include "BaselineReport.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -76,53 +78,10 @@ void BM_PlainEasedLerp(benchmark::State& state) {
 BENCHMARK(BM_TweenSystemUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainEasedLerp)->Unit(benchmark::kMicrosecond);
 
-// The console table plus the per-frame times of both benchmarks, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so a saved report stays plain text.
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-            Sample& sample = samples[run.run_name.function_name];
-            sample.total += run.real_accumulated_time / static_cast<double>(run.iterations);
-            sample.count += 1;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(std::ostream& out) const {
-        const auto tween = samples.find("BM_TweenSystemUpdate");
-        const auto plain = samples.find("BM_PlainEasedLerp");
-        if (tween == samples.end() || plain == samples.end()) {
-            out << "ratio: needs both BM_TweenSystemUpdate and BM_PlainEasedLerp in the run\n";
-            return;
-        }
-        const double tweenUs = tween->second.Mean() * 1e6;
-        const double plainUs = plain->second.Mean() * 1e6;
-        out << "per frame of " << COUNT << ": tween service " << eng::FormatFixed(tweenUs, 1) << " us, plain eased lerp "
-            << eng::FormatFixed(plainUs, 1) << " us; ratio tweens / plain = " << eng::FormatFixed(tweenUs / plainUs, 2)
-            << '\n';
-    }
-
-private:
-    struct Sample {
-        double total = 0;
-        int count = 0;
-        double Mean() const { return count > 0 ? total / count : 0; }
-    };
-    std::map<std::string, Sample> samples;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return RunWithBaseline(argc, argv,
+                           {"per frame of " + std::to_string(COUNT) + " tweens", "BM_TweenSystemUpdate", "tween service",
+                            "BM_PlainEasedLerp", "plain eased lerp", 1});
 }
