@@ -1,16 +1,12 @@
 // The shipped effect and pooled templates load, play and come back to their pools.
-#include "core/GameComponents.h"
+#include "app/Registration.h"
 #include "core/asset/GameObjectPool.h"
 #include "core/asset/ObjectPool.h"
 #include "core/asset/PlayFxProxy.h"
 #include "platform/base/Log.h"
 #include "platform/content/Resources.h"
-#include "platform/fx/FxComponents.h"
 #include "platform/fx/ParticleSystem.h"
-#include "platform/physics/PhysicsComponents.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/UiComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +16,7 @@ protected:
     void SetUp() override {
         eng::Resources::SetRoot(FISHFARM_SOURCE_DIR "/content");
         ASSERT_TRUE(eng::Resources::LoadLayerTable());
-        eng::RegisterPhysicsComponents();
-        eng::RegisterFxComponents();
-        eng::RegisterUiComponents();
-        eng::RegisterRenderComponents();
-        RegisterGameComponents();
+        RegisterAllComponents();
         ObjectPool::Instance().Init();
     }
     eng::Engine engine;
