@@ -1,0 +1,289 @@
+#include "farm/FishpondView.h"
+
+#include "core/asset/ObjectPool.h"
+#include "core/asset/PlayFxProxy.h"
+#include "core/bus/Send.h"
+#include "core/delay/CoDelegator.h"
+#include "core/delay/ToolMgr.h"
+#include "core/save/LocalSave.h"
+#include "farm/BigFishpondItemView.h"
+#include "farm/PointInfo.h"
+#include "fish/BagMgr.h"
+#include "fish/FishItemView.h"
+#include "platform/base/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/Tweens.h"
+#include "player/PlayerMgr.h"
+#include "player/PlayerState.h"
+
+#include <algorithm>
+
+namespace {
+
+eng::ObjectRef ChildRef(eng::SceneObject* pond, const char* name) {
+    eng::SceneObject* child = pond->Find(name);
+    if (!child) eng::Log::Error("Fishpond " + pond->Path() + " has no child \"" + name + "\"");
+    return child ? child->Ref() : eng::ObjectRef{};
+}
+
+void SendPlayerIdle() { Send::SendMsg(SendType::ChangePlayerState, {PlayerState::Idle}); }
+
+}  // namespace
+
+FishpondView::FishpondView(eng::SceneObject* go, int x, int y, int pondCode, int pondLevel)
+    : coord{x, y}, code(pondCode), level(pondLevel) {
+    if (!go) return;
+    itemGO = go->Ref();
+    startScale = go->LocalScale();
+    boxCol = go->GetOrAddComponent<eng::BoxCollider>()->RefAs<eng::BoxCollider>();
+    canvasGO = ChildRef(go, "Canvas");
+    pointRoot = ChildRef(go, "PointRoot");
+    borderRoot = ChildRef(go, "BorderRoot");
+
+    const int stored = LocalSave::GetInt(FISHPOND + go->Name(), 0);
+    if (stored == 1) {
+        isUnLock = true;
+        go->SetActive(true);
+        go->SetLocalScale(startScale);
+    } else if (stored == 0) {
+        // No record yet: the level's authored visibility decides, and only a shown pond is recorded.
+        isUnLock = go->ActiveSelf();
+        if (isUnLock) LocalSave::SetInt(FISHPOND + go->Name(), 1);
+    } else {
+        // Merged into a big fishpond: it counts as bought but stays out of sight.
+        isUnLock = true;
+        go->SetActive(false);
+    }
+    state = FishpondState::Empty;
+}
+
+std::shared_ptr<FishpondView> FishpondView::Self() {
+    return std::static_pointer_cast<FishpondView>(shared_from_this());
+}
+
+std::weak_ptr<FishpondView> FishpondView::WeakSelf() {
+    return std::static_pointer_cast<FishpondView>(weak_from_this().lock());
+}
+
+void FishpondView::InitPoint() {
+    pointItemList.clear();
+    eng::SceneObject* root = pointRoot.Get();
+    if (!root) return;
+    const auto children = root->Children();
+    for (const auto& child : children)
+        pointItemList.push_back(std::make_shared<PointInfo>(child.get(), level, WeakSelf()));
+}
+
+void FishpondView::m_Update() {
+    const auto points = pointItemList;
+    for (const auto& point : points) point->m_Update();
+}
+
+void FishpondView::CheckCurState() {
+    bool e = false, s = false, b = false, p = false;
+    for (const auto& point : pointItemList) {
+        point->CheckState();
+        switch (point->State()) {
+            case PointState::Empty: e = true; break;
+            case PointState::SmallFish: s = true; break;
+            case PointState::BigFish: b = true; break;
+            case PointState::Pass: p = true; break;
+        }
+    }
+    // Fry first while any point waits for them, feeding only once every point is full,
+    // and catching as soon as some point holds grown fish and none holds small ones.
+    FishpondState next;
+    if (e)
+        next = (!s && b) ? FishpondState::BigFish : FishpondState::Empty;
+    else if (s)
+        next = FishpondState::SmallFish;
+    else if (b)
+        next = p ? FishpondState::Pass : FishpondState::BigFish;
+    else
+        next = FishpondState::Pass;
+    SwitchState(next);
+}
+
+void FishpondView::SwitchState(FishpondState newState) {
+    if (newState == state) return;
+    if (newState == FishpondState::Empty) ShowFishUI(true);
+    state = newState;
+}
+
+std::optional<std::string> FishpondView::GetNextStateString() {
+    CheckCurState();
+    switch (state) {
+        case FishpondState::Empty: return "Scatter";
+        case FishpondState::SmallFish: return "Feed";
+        case FishpondState::BigFish: return "Catch";
+        case FishpondState::Pass: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void FishpondView::ShowFishUI(bool isShow) {
+    uiScaleTW.Kill();
+    eng::SceneObject* canvas = canvasGO.Get();
+    if (!canvas) return;
+    uiScaleTW = eng::Tweens::Scale(canvas, isShow ? eng::Vec3(1) : eng::Vec3(0), 0.25f);
+}
+
+void FishpondView::AddFish(const std::shared_ptr<PointInfo>& targetPoint) {
+    if (!targetPoint) return;
+    CheckCurState();
+    if (targetPoint->State() != PointState::Empty || state != FishpondState::Empty) return;
+    if (PlayerItemView* player = PlayerMgr::Instance().ItemView()) {
+        player->waterTimer = 0;
+        player->ShowWater(true);
+    }
+    CoDelegator::Coroutine(CoAddFish(WeakSelf(), targetPoint));
+}
+
+eng::Routine FishpondView::CoAddFish(std::weak_ptr<FishpondView> weakPond, std::weak_ptr<PointInfo> weakPoint) {
+    int i = 0;
+    {
+        auto point = weakPoint.lock();
+        if (!point) co_return;
+        i = static_cast<int>(point->fishItemList.size());
+    }
+    while (true) {
+        {
+            auto pond = weakPond.lock();
+            auto point = weakPoint.lock();
+            if (!pond || !point) co_return;
+            if (i >= point->MaxFishCount()) {
+                pond->CheckFishpondMax();
+                co_return;
+            }
+            // Other routines may have filled the point meanwhile; each keeps its own count.
+            eng::SceneObject* go = pond->ItemGO();
+            if (go && static_cast<int>(point->fishItemList.size()) < point->MaxFishCount()) {
+                if (eng::SceneObject* fish = ObjectPool::Instance().Get(go->Tag(), go, false)) point->AddFish(fish);
+            }
+        }
+        co_await eng::WaitSeconds{ADD_FISH_WAIT_TIME};
+        ++i;
+    }
+}
+
+void FishpondView::CheckFishpondMax() {
+    const bool anyEmpty = std::any_of(pointItemList.begin(), pointItemList.end(),
+                                      [](const auto& point) { return point->State() == PointState::Empty; });
+    if (!anyEmpty) SendPlayerIdle();
+}
+
+void FishpondView::FeedFish(const std::shared_ptr<PointInfo>& targetPoint) {
+    if (!targetPoint) return;
+    CheckCurState();
+    if (targetPoint->State() != PointState::SmallFish || state != FishpondState::SmallFish) return;
+    const auto fishes = targetPoint->fishItemList;
+    for (const auto& fish : fishes) fish->Feeded();
+    CheckFeedOver();
+}
+
+void FishpondView::CheckFeedOver() {
+    for (const auto& point : pointItemList)
+        for (const auto& fish : point->fishItemList)
+            if (!fish->IsBest && fish->State == FishState::Swim) return;
+    SendPlayerIdle();
+}
+
+void FishpondView::CatchFish(const std::shared_ptr<PointInfo>& targetPoint) {
+    if (!targetPoint) return;
+    CheckCurState();
+    if (targetPoint->State() == PointState::BigFish && state == FishpondState::BigFish)
+        CoDelegator::Coroutine(PointInfo::CoCatchFish(targetPoint));
+}
+
+void FishpondView::CheckCatchOver() {
+    if (BagMgr::Instance().CheckBagIsMax()) {
+        SendPlayerIdle();
+        return;
+    }
+    const bool anyFish = std::any_of(pointItemList.begin(), pointItemList.end(),
+                                     [](const auto& point) { return !point->fishItemList.empty(); });
+    if (!anyFish) SendPlayerIdle();
+}
+
+void FishpondView::HideCollider() {
+    eng::SceneObject* border = borderRoot.Get();
+    if (!border) return;
+    border->SetActive(false);
+    ToolMgr::Instance().DelayCallBack(
+        [ref = borderRoot] {
+            if (eng::SceneObject* b = ref.Get()) b->SetActive(true);
+        },
+        1.5f);
+}
+
+std::shared_ptr<PointInfo> FishpondView::GetPointInfo(const eng::SceneObject* pointGO) const {
+    if (!pointGO) return nullptr;
+    for (const auto& point : pointItemList)
+        if (point->ItemGO() == pointGO) return point;
+    return nullptr;
+}
+
+void FishpondView::UnLock(float durTime) {
+    if (isUnLock) return;
+    eng::SceneObject* go = itemGO.Get();
+    if (!go) return;
+    isUnLock = true;
+    LocalSave::SetInt(FISHPOND + go->Name(), 1);
+    go->SetActive(true);
+    go->SetLocalScale(eng::Vec3(0));
+    scaleTW = eng::Tweens::Scale(go, startScale, durTime).SetEase(eng::Ease::OutBounce);
+}
+
+void FishpondView::MoveHideFishpond(eng::Vec3 center) {
+    scaleTW.Kill();
+    for (const auto& point : pointItemList) point->Clear();
+    ToolMgr::Instance().DelayCallBack(
+        [center] {
+            if (eng::SceneObject* fx = PlayFxProxy::Instance().PlayFx("FX_LevelUp", center + eng::Vec3(0, 15, 0), 3.0f))
+                fx->SetEulerAngles(eng::Vec3(-90, 0, 0));
+        },
+        0.25f);
+    eng::SceneObject* go = itemGO.Get();
+    if (!go) return;
+    eng::Tweens::Move(go, center, 0.35f).OnComplete([ref = itemGO] {
+        if (eng::SceneObject* pond = ref.Get()) {
+            pond->SetActive(false);
+            LocalSave::SetInt(FISHPOND + pond->Name(), -1);
+        }
+    });
+}
+
+void FishpondView::FishTransferToBigFishpond(const std::shared_ptr<BigFishpondItemView>& targetFishpond) {
+    if (!targetFishpond) return;
+    const auto points = pointItemList;
+    for (const auto& point : points) {
+        const auto fishes = point->fishItemList;
+        for (const auto& fish : fishes) {
+            if (eng::SceneObject* go = fish->ItemGO()) go->SetParent(nullptr, true);
+            targetFishpond->AddTransferFish(fish);
+        }
+    }
+}
+
+void FishpondView::TransferAddFish(const std::shared_ptr<FishItemView>& fishItem) {
+    if (!fishItem) return;
+    auto point = std::find_if(pointItemList.begin(), pointItemList.end(), [](const auto& p) { return !p->IsMaxFish(); });
+    eng::SceneObject* go = itemGO.Get();
+    if (point == pointItemList.end() || !go) {
+        // The level gave this pond less room than the ponds merged into it: the fish cannot
+        // live anywhere, so it leaves the farm instead of swimming outside every point.
+        eng::Log::Error("Fishpond " + (go ? go->Path() : std::string("(gone)")) +
+                        " has no free fishing point for a fish it takes over; the fish is released");
+        if (eng::SceneObject* fish = fishItem->ItemGO()) fish->SetActive(false);
+        return;
+    }
+    (*point)->fishItemList.push_back(fishItem);
+    (*point)->SetFishPoint(*fishItem);
+    fishItem->SetFishpondView(Self(), *point);
+    if (eng::SceneObject* fish = fishItem->ItemGO()) fish->SetParent(go, true);
+    ToolMgr::Instance().DelayCallBack(
+        [weak = std::weak_ptr<FishItemView>(fishItem)] {
+            if (auto fish = weak.lock()) fish->GetMoveTarget();
+        },
+        1.5f);
+}

@@ -1,0 +1,3 @@
+#include "player/PlayerItemView.h"
+
+void PlayerItemView::ShowWater(bool) {}
