@@ -15,6 +15,7 @@
 #include "core/state/BattleMgr.h"
 #include "core/state/GameStateMgr.h"
 #include "core/state/LevelMgr.h"
+#include "farm/PlaneMgr.h"
 #include "platform/base/Log.h"
 #include "platform/content/Fields.h"
 #include "platform/input/Screen.h"
@@ -47,6 +48,7 @@ void Launch::InitClient() {
 
 void Launch::InitLogic() {
     // Order matters: the level load of the level manager relies on the managers before it.
+    PlaneMgr::Instance().Init();
     CurrencyMgr::Instance().Init();
     LevelMgr::Instance().Init();
     ObjectPool::Instance().Init();
@@ -60,4 +62,6 @@ void Launch::InitLogic() {
     GameStateMgr::Instance().SwitchState(GameState::Battle);
 }
 
-void Launch::Update() {}
+void Launch::Update() {
+    PlaneMgr::Instance().m_Update();
+}

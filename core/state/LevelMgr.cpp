@@ -5,6 +5,7 @@
 #include "core/bus/Send.h"
 #include "core/save/LocalSave.h"
 #include "core/state/GameStateMgr.h"
+#include "farm/PlaneMgr.h"
 #include "platform/base/Log.h"
 #include "platform/content/Resources.h"
 #include "platform/scene/Time.h"
@@ -70,6 +71,7 @@ void LevelMgr::LoadLevel() {
     curLevelInfo = std::make_unique<LevelInfo>(content, EnvTF.Get());
     Send::SendMsg(SendType::DestroyPlayer, {});
     Send::SendMsg(SendType::CreatePlayer, {});
+    PlaneMgr::Instance().Refresh();
 }
 
 void LevelMgr::OnLevelUp(const Payload&) {
