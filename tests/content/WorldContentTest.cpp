@@ -223,7 +223,6 @@ TEST_F(WorldContent, ShopsShowPricesAndNameTheKindsTheyBuy) {
         SCOPED_TRACE(c.shop);
         const std::string shop = std::string("OtherRoot/") + c.shop;
         SceneObject* sign = Part(shop + "/Canvas/enter");
-        Part(shop + "/Canvas/far");
         ASSERT_NE(sign, nullptr);
         for (const char* label : {"iconbj/money/Text (TMP)", "iconbj (1)/money/Text (TMP)"}) {
             SceneObject* o = sign->Find(label);
@@ -237,6 +236,13 @@ TEST_F(WorldContent, ShopsShowPricesAndNameTheKindsTheyBuy) {
             // A label reads from its -z side: it must face the camera above, not away from it.
             EXPECT_GT(glm::dot(o->Forward(), camera->GameObject().Forward()), 0.5f) << label;
         }
+        // The sign starts as the shop shows it for the character at its start: the prices when
+        // it is near, the hint when it is away (the shop only tweens towards the other state).
+        SceneObject* hint = Part(shop + "/Canvas/far");
+        ASSERT_NE(hint, nullptr);
+        const bool near = GroundDistance(Anchor("PlayerBirthPos"), Part(shop)->Position()) <= SIGN_DISTANCE;
+        EXPECT_EQ(sign->LocalScale(), near ? Vec3(1) : Vec3(0));
+        EXPECT_EQ(hint->LocalScale(), near ? Vec3(0) : Vec3(1));
         SceneObject* kinds = Part(shop + "/SellFishRoot");
         ASSERT_NE(kinds, nullptr);
         std::vector<std::string> names;
