@@ -1,4 +1,5 @@
 // fishfarm: the fish farm game, in a window or headless.
+#include "app/FarmCommands.h"
 #include "app/Options.h"
 #include "app/PlayerCommands.h"
 #include "app/Registration.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
         driver.emplace(std::cout);
         AddPlayerCommands(*driver, options.headless ? std::function<bool(const std::string&)>{}
                                                     : [](const std::string& file) { return SaveScreenshot(file); });
+        AddFarmCommands(*driver);
         if (!driver->LoadFile(options.script, error)) {
             std::cerr << "fishfarm: " << error << "\n";
             return 2;

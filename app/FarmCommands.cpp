@@ -1,0 +1,61 @@
+#include "app/FarmCommands.h"
+
+#include "app/ScenarioDriver.h"
+#include "farm/PlaneMgr.h"
+#include "farm/PointInfo.h"
+#include "platform/scene/SceneObject.h"
+
+namespace {
+
+nlohmann::json Pond(const FishpondView& pond, bool big) {
+    const eng::SceneObject* go = pond.ItemGO();
+    nlohmann::json points = nlohmann::json::array();
+    for (const auto& point : pond.PointItemList())
+        points.push_back({{"state", EnumName(point->State())}, {"fish", point->fishItemList.size()}});
+    return {{"name", go ? go->Name() : std::string()},
+            {"x", pond.Coord()[0]},
+            {"y", pond.Coord()[1]},
+            {"big", big},
+            {"kind", go ? go->Tag() : std::string()},
+            {"code", pond.Code()},
+            {"level", pond.Level()},
+            {"state", EnumName(pond.State())},
+            {"unlocked", pond.IsUnLock()},
+            {"active", go && go->ActiveInHierarchy()},
+            {"points", points}};
+}
+
+}  // namespace
+
+nlohmann::json FarmState() {
+    const PlaneMgr& mgr = PlaneMgr::Instance();
+    nlohmann::json tiles = nlohmann::json::array();
+    nlohmann::json markers = nlohmann::json::array();
+    nlohmann::json ponds = nlohmann::json::array();
+    for (int x = 0; x < PlaneMgr::GRID_SIZE; ++x)
+        for (int y = 0; y < PlaneMgr::GRID_SIZE; ++y) {
+            if (const auto& tile = mgr.itemViewArray[x][y]) tiles.push_back({{"x", x}, {"y", y}, {"unlocked", tile->IsUnLock()}});
+            if (const auto& marker = mgr.goldItemViewArray[x][y]) {
+                const eng::SceneObject* go = marker->ItemGO();
+                if (!go || !go->ActiveInHierarchy()) continue;
+                const auto price = marker->RemainingPrice();
+                markers.push_back({{"x", x},
+                                   {"y", y},
+                                   {"price", price ? nlohmann::json(*price) : nlohmann::json()},
+                                   {"need", marker->NeedUnLockPlaneNum()},
+                                   {"unlocks", go->Tag()}});
+            }
+        }
+    for (int x = 0; x < PlaneMgr::GRID_SIZE; ++x)
+        for (int y = 0; y < PlaneMgr::GRID_SIZE; ++y)
+            if (const auto& pond = mgr.fishpondItemViewArray[x][y]) ponds.push_back(Pond(*pond, false));
+    for (const auto& pond : mgr.bigFishpondItemList) ponds.push_back(Pond(*pond, true));
+    return {{"UnlockPlaneNum", mgr.UnlockPlaneNum()}, {"tiles", tiles}, {"markers", markers}, {"ponds", ponds}};
+}
+
+void AddFarmCommands(ScenarioDriver& driver) {
+    driver.AddCommand("state", [&driver](const ScenarioDriver::Args& a) {
+        if (!a.empty()) throw ScenarioDriver::CommandError("usage: state");
+        driver.Print({{"state", {{"farm", FarmState()}}}});
+    });
+}
