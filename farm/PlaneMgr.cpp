@@ -287,7 +287,8 @@ void PlaneMgr::OnUnLockPlane(const Payload& payload) {
     const NameFields fields(marker->Name());
     const auto x = fields.Int(0), y = fields.Int(1);
     const auto view = x && y && InGrid(*x, *y) ? goldItemViewArray[*x][*y] : nullptr;
-    if (!view) {
+    // Only the marker itself pays into its cell, not another object that shares its coordinates.
+    if (!view || view->ItemGO() != marker) {
         eng::Log::Error("UnLockPlane: " + marker->Path() + " is no price marker of the farm");
         return;
     }
