@@ -1,0 +1,32 @@
+#include "platform/animation/Pose.h"
+
+namespace eng {
+
+void Pose::Reset() {
+    for (BoneOffset& b : bones) b = BoneOffset{};
+}
+
+void Pose::BlendTowards(const Pose& other, float t, const std::vector<bool>* mask) {
+    const std::size_t n = std::min(bones.size(), other.bones.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (mask && (i >= mask->size() || !(*mask)[i])) continue;
+        bones[i].position += (other.bones[i].position - bones[i].position) * t;
+        bones[i].rotation += (other.bones[i].rotation - bones[i].rotation) * t;
+    }
+}
+
+Pose Pose::Mirrored(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) const {
+    Pose result(*this);
+    for (const auto& [a, b] : pairs) {
+        if (a >= bones.size() || b >= bones.size()) continue;
+        std::swap(result.bones[a], result.bones[b]);
+    }
+    for (BoneOffset& o : result.bones) {
+        o.position.x = -o.position.x;
+        o.rotation.y = -o.rotation.y;
+        o.rotation.z = -o.rotation.z;
+    }
+    return result;
+}
+
+}  // namespace eng
