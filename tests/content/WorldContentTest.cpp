@@ -39,6 +39,8 @@ constexpr float FARM_HALF = 21.0f;
 constexpr float CELL = 6.0f;
 // The shop's sign grows while the character is this close in the ground plane.
 constexpr float SIGN_DISTANCE = 8.0f;
+// The farm digs its ponds down to about this depth; the world must leave that open.
+constexpr float POND_DEPTH = 8.0f;
 
 void Walk(SceneObject* object, const std::function<void(SceneObject&)>& visit) {
     visit(*object);
@@ -112,6 +114,18 @@ protected:
         engine.Step(1.0f / 60);
     }
 
+    // The farm's own parts: its tiles, markers and ponds, and the land it lays under them.
+    bool IsFarm(const SceneObject& o) const {
+        for (const char* root : {"PlaneRoot", "GoldPlaneRoot", "FishpondRoot", "OtherRoot/FarmBed"})
+            if (const SceneObject* r = level->Find(root); r && o.IsChildOf(r)) return true;
+        return false;
+    }
+    // Leaves only the world's and the level's own colliders to the physics queries.
+    void SetFarmActive(bool on) const {
+        for (const char* root : {"PlaneRoot", "GoldPlaneRoot", "FishpondRoot"})
+            if (SceneObject* r = level->Find(root)) r->SetActive(on);
+    }
+
     SceneObject* Part(const std::string& path) const {
         SceneObject* found = level->Find(path);
         EXPECT_NE(found, nullptr) << "missing " << path;
@@ -171,11 +185,11 @@ TEST_F(WorldContent, LevelRootHoldsExactlyThePartsTheGameLooksUp) {
     EXPECT_EQ(names, expected);
     for (const char* path : {"OtherRoot/Henhouse", "OtherRoot/shop1", "OtherRoot/shop2", "Boat/PutBoxRoot"})
         Part(path);
-    // The farm fills these itself: they come empty, at the origin, unturned and unscaled.
+    // The farm's parts are placed in world units from the level's origin: their roots sit
+    // there unturned and unscaled.
     for (const char* root : {"PlaneRoot", "GoldPlaneRoot", "FishpondRoot"}) {
         SceneObject* r = Part(root);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->ChildCount(), 0u) << root;
         EXPECT_LT(glm::length(r->Position()), 1e-5f) << root;
         EXPECT_GT(std::abs(glm::dot(r->Rotation(), eng::IDENTITY_ROTATION)), 0.99999f) << root;
         EXPECT_LT(glm::length(r->LossyScale() - Vec3(1)), 1e-5f) << root;
@@ -362,23 +376,33 @@ TEST_F(WorldContent, ShopHouseStandsOnItsPivotSoItsWobbleKeepsItOnTheGround) {
 }
 
 TEST_F(WorldContent, FarmSquareIsLeftClearForTheFarm) {
-    // Only flat ground may lie inside the farm's square; nothing stands on it or blocks it.
-    // The level lies below the world, so the world's tree holds both.
+    // The farm lays its own land in its square and digs its ponds into it: nothing else of the
+    // world or the level may show there, from below the ponds' floors up to the sky. The level
+    // lies below the world, so the world's tree holds both.
     for (eng::MeshRenderer* r : Renderers(env)) {
+        if (IsFarm(r->GameObject())) continue;
         const eng::Bounds b = MeshBounds(*r);
         const bool overlaps = b.Max().x > -FARM_HALF + 0.01f && b.Min().x < FARM_HALF - 0.01f &&
                               b.Max().z > -FARM_HALF + 0.01f && b.Min().z < FARM_HALF - 0.01f;
-        if (overlaps) {
-            EXPECT_LE(b.Max().y, 0.0f) << r->GameObject().Path();
-        }
+        if (!overlaps || b.Max().y <= -POND_DEPTH) continue;
+        // A box round its square (the island's slabs) overlaps it without covering it: look
+        // for the mesh itself above points of the square.
+        bool covers = false;
+        for (float x = -FARM_HALF + 0.05f; x < FARM_HALF && !covers; x += 1.5f)
+            for (float z = -FARM_HALF + 0.05f; z < FARM_HALF && !covers; z += 1.5f)
+                if (const auto y = MeshHeightAt(*r, x, z); y && *y > -POND_DEPTH) covers = true;
+        EXPECT_FALSE(covers) << r->GameObject().Path() << " covers part of the farm";
     }
-    // Locked cells must not be walkable or touchable: no collider of the world reaches in.
+    // Locked cells must not be walkable or touchable: no collider but the farm's reaches in.
+    SetFarmActive(false);
     const auto inside = eng::Physics::OverlapBox(Vec3(0, 0, 0), Vec3(FARM_HALF - 0.01f, 5, FARM_HALF - 0.01f));
     for (eng::Collider* c : inside) ADD_FAILURE() << "collider inside the farm: " << c->GameObject().Path();
 }
 
 TEST_F(WorldContent, WalkableGroundLinksTheStartToBothShopsAndEveryFarmEdge) {
-    // Flood the character's floor probe over a grid from the start position.
+    // Flood the character's floor probe over a grid from the start position, over the level's
+    // own ground (the farm's tiles come and go as they are bought).
+    SetFarmActive(false);
     constexpr float STEP = 0.5f;
     const float x0 = -40, z0 = -48;
     constexpr int NX = 200, NZ = 180;
