@@ -5,6 +5,10 @@
 #include "core/launch/Launch.h"
 #include "core/launch/SoundMgr.h"
 #include "platform/content/ComponentRegistry.h"
+#include "player/CameraMovement.h"
+#include "player/DragUI.h"
+#include "player/PressProxy.h"
+#include "ui/BattleWindow.h"
 #include "ui/LoadingWindow.h"
 #include "ui/window/Adapt.h"
 #include "ui/window/UIRootTwoD.h"
@@ -19,4 +23,8 @@ void RegisterGameComponents() {
     eng::ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD");
     eng::ComponentRegistry::Register<Adapt>("Adapt");
     eng::ComponentRegistry::Register<LoadingWindow>("LoadingWindow");
+    eng::ComponentRegistry::Register<BattleWindow>("BattleWindow");
+    eng::ComponentRegistry::Register<PressProxy>("PressProxy");
+    eng::ComponentRegistry::Register<DragUI>("DragUI");
+    eng::ComponentRegistry::Register<CameraMovement>("CameraMovement");
 }

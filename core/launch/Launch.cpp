@@ -16,6 +16,7 @@
 #include "core/state/GameStateMgr.h"
 #include "core/state/LevelMgr.h"
 #include "farm/PlaneMgr.h"
+#include "player/CameraMgr.h"
 #include "platform/base/Log.h"
 #include "platform/content/Fields.h"
 #include "platform/input/Screen.h"
@@ -49,6 +50,7 @@ void Launch::InitClient() {
 void Launch::InitLogic() {
     // Order matters: the level load of the level manager relies on the managers before it.
     PlaneMgr::Instance().Init();
+    CameraMgr::Instance().Init();
     CurrencyMgr::Instance().Init();
     LevelMgr::Instance().Init();
     ObjectPool::Instance().Init();
@@ -63,5 +65,6 @@ void Launch::InitLogic() {
 }
 
 void Launch::Update() {
+    CameraMgr::Instance().m_Update();
     PlaneMgr::Instance().m_Update();
 }

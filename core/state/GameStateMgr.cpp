@@ -2,6 +2,7 @@
 
 #include "core/state/BattleMgr.h"
 #include "platform/base/Log.h"
+#include "ui/BattleWindow.h"
 #include "ui/LoadingWindow.h"
 #include "ui/window/WindowMgr.h"
 
@@ -26,7 +27,7 @@ void GameStateMgr::SwitchState(GameState state) {
             // The title window arrives with the title screen.
             break;
         case GameState::Battle:
-            // The play HUD opens here once it exists.
+            windows.OpenWindow<BattleWindow>();
             BattleMgr::Instance().StartBattle();
             break;
         case GameState::GameOver:

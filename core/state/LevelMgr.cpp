@@ -6,6 +6,7 @@
 #include "core/save/LocalSave.h"
 #include "core/state/GameStateMgr.h"
 #include "farm/PlaneMgr.h"
+#include "player/CameraMgr.h"
 #include "platform/base/Log.h"
 #include "platform/content/Resources.h"
 #include "platform/scene/Time.h"
@@ -71,6 +72,7 @@ void LevelMgr::LoadLevel() {
     curLevelInfo = std::make_unique<LevelInfo>(content, EnvTF.Get());
     Send::SendMsg(SendType::DestroyPlayer, {});
     Send::SendMsg(SendType::CreatePlayer, {});
+    CameraMgr::Instance().Refresh();
     PlaneMgr::Instance().Refresh();
 }
 

@@ -1,0 +1,150 @@
+#include "player/PressProxy.h"
+
+#include "core/bus/Send.h"
+#include "platform/content/Fields.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+#include "player/PlayerMgr.h"
+
+#include <cmath>
+
+namespace {
+
+// The character's status from the controller's view. The view grows its state and slow mode
+// with the character work; until it has them the joystick treats it as absent and sends
+// nothing (the controller's handlers expect a real character).
+template <class V>
+PressProxy::PlayerStatus StatusOf(const V* view) {
+    PressProxy::PlayerStatus status;
+    if constexpr (requires { view->State; view->InSlowlyModel; }) {
+        if (view) {
+            status.exists = true;
+            status.slow = static_cast<bool>(view->InSlowlyModel);
+            status.state = view->State;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+PressProxy::PlayerStatus PressProxy::ReadPlayer() const {
+    if (readPlayer) return readPlayer();
+    return StatusOf(PlayerMgr::Instance().ItemView());
+}
+
+void PressProxy::LoadFields(const eng::Fields& fields) {
+    ringPath = fields.String("ring", "Ring");
+    knobPath = fields.String("knob", "Ring/Knob");
+    keyDrag = fields.Float("keyDrag", 120.0f);
+    knobRadius = fields.Float("knobRadius", 80.0f);
+    if (keyDrag <= DEAD_ZONE) fields.Fail("keyDrag", "must be more than the 20-pixel dead zone, or keys never walk");
+}
+
+void PressProxy::Awake() {
+    Pressing = false;
+    if (!ringPath.empty())
+        if (eng::SceneObject* found = GameObject().Find(ringPath)) ring = found->Ref();
+    if (!knobPath.empty())
+        if (eng::SceneObject* found = GameObject().Find(knobPath)) knob = found->Ref();
+    if (eng::SceneObject* r = ring.Get()) r->SetActive(false);
+}
+
+void PressProxy::OnPointerDown(const eng::PointerEvent& event) {
+    if (source == Source::Keys) Release();  // the finger takes over from the keys
+    Press(event.position, Source::Pointer);
+}
+
+void PressProxy::OnPointerUp(const eng::PointerEvent&) {
+    if (source == Source::Pointer) Release();
+}
+
+void PressProxy::OnDisable() {
+    // The area going away mid-gesture (the HUD closing) ends the gesture, so the character
+    // does not walk on with no finger down.
+    if (source != Source::None) Release();
+}
+
+void PressProxy::Press(eng::Vec2 screen, Source from) {
+    source = from;
+    Pressing = true;
+    startPos = eng::Vec3(screen, 0);
+    const PlayerStatus player = ReadPlayer();
+    if (player.exists && player.slow) Send::SendMsg(SendType::SetPlayerLayerWight, {1.0f});
+    ShowRing(screen);
+}
+
+void PressProxy::Release() {
+    source = Source::None;
+    Pressing = false;
+    startPos = eng::Vec3(0);
+    if (eng::SceneObject* r = ring.Get()) r->SetActive(false);
+    const PlayerStatus player = ReadPlayer();
+    if (!player.exists) return;
+    if (!player.slow) Send::SendMsg(SendType::ChangePlayerState, {PlayerState::Idle});
+    Send::SendMsg(SendType::SetPlayerLayerWight, {0.0f});
+}
+
+eng::Vec2 PressProxy::KeyDirection() {
+    eng::Vec2 d{0};
+    if (eng::Input::GetKey("Left") || eng::Input::GetKey("A")) d.x -= 1;
+    if (eng::Input::GetKey("Right") || eng::Input::GetKey("D")) d.x += 1;
+    if (eng::Input::GetKey("Up") || eng::Input::GetKey("W")) d.y += 1;
+    if (eng::Input::GetKey("Down") || eng::Input::GetKey("S")) d.y -= 1;
+    return d;
+}
+
+eng::Vec2 PressProxy::CurrentPoint() const {
+    if (source == Source::Keys) {
+        const eng::Vec2 d = KeyDirection();
+        const float len = glm::length(d);
+        return eng::Vec2(startPos) + (len > 0 ? d / len * keyDrag : eng::Vec2(0));
+    }
+    return eng::Input::PointerPosition();
+}
+
+void PressProxy::Update() {
+    // Keys steer only while no finger is down; letting go of every key ends their gesture.
+    const eng::Vec2 keys = KeyDirection();
+    if (source == Source::None && keys != eng::Vec2(0) && !eng::Input::PointerDown()) {
+        eng::Vec2 centre(0);
+        if (eng::UiRect* rect = GameObject().GetComponent<eng::UiRect>()) {
+            const eng::PixelRect area = rect->ScreenRect();
+            centre = {area.Centre().x, area.min.y + area.Size().y * 0.25f};
+        }
+        Press(centre, Source::Keys);
+    } else if (source == Source::Keys && keys == eng::Vec2(0)) {
+        Release();
+    }
+    if (!Pressing) return;
+
+    const eng::Vec2 current = CurrentPoint();
+    moveOffset = eng::Vec3(current - eng::Vec2(startPos), 0);
+    const float length = glm::length(moveOffset);
+    const eng::Vec3 d = length > 0 ? moveOffset / length : eng::Vec3(0);
+    targetAngle = std::atan2(d.x, d.y) * RAD_TO_DEG;
+    ShowRing(current);
+
+    const PlayerStatus player = ReadPlayer();
+    if (!player.exists || player.slow) return;  // in slow mode the joystick only steers
+    const PlayerState wanted = length > DEAD_ZONE ? PlayerState::Move : PlayerState::Idle;
+    if (player.state != wanted) Send::SendMsg(SendType::ChangePlayerState, {wanted});
+}
+
+void PressProxy::ShowRing(eng::Vec2 current) {
+    eng::SceneObject* r = ring.Get();
+    if (!r) return;
+    r->SetActive(true);
+    const auto centre = eng::UiSystem::ScreenToLocalInRect(GameObject(), eng::Vec2(startPos));
+    if (centre) r->SetLocalPosition(eng::Vec3(*centre, 0));
+    eng::SceneObject* k = knob.Get();
+    if (!k) return;
+    const auto at = eng::UiSystem::ScreenToLocalInRect(*r, current);
+    if (!at) return;
+    eng::Vec2 offset = *at;
+    const float len = glm::length(offset);
+    if (len > knobRadius) offset *= knobRadius / len;
+    k->SetLocalPosition(eng::Vec3(offset, 0));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The play HUD: the gold balance and the four fish counters, at most one of the three action
+// buttons (scatter fry, feed, catch) for the fishpond the character stands at, and the
+// anchors the coin effects fly from and to. Its joystick area lies under everything else.
+#include "core/bus/MsgValue.h"
+#include "platform/scene/ObjectRef.h"
+#include "platform/tween/TweenHandle.h"
+#include "platform/ui/Button.h"
+#include "ui/window/BaseWindowWrapper.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace eng {
+class UiImage;
+class UiText;
+}  // namespace eng
+
+class BattleWindow : public BaseWindowWrapper<BattleWindow> {
+public:
+    // The action names that select a button (the fishpond's next action).
+    static constexpr const char* SCATTER = "Scatter";
+    static constexpr const char* FEED = "Feed";
+    static constexpr const char* CATCH = "Catch";
+    static constexpr float BUTTON_TIME = 0.2f;  // seconds a button takes to grow or shrink
+
+    eng::Ref<eng::UiImage> ImgGold;
+    eng::ObjectRef GoldFlyRoot;
+    eng::Ref<eng::UiText> txtMoney;
+    eng::Ref<eng::UiText> txtFish1;
+    eng::Ref<eng::UiText> txtFish2;
+    eng::Ref<eng::UiText> txtFish3;
+    eng::Ref<eng::UiText> txtFish4;
+    eng::Ref<eng::Button> btnScatter;
+    eng::Ref<eng::Button> btnFeed;
+    eng::Ref<eng::Button> btnCatch;
+    // The hide tween CloseButton last started for each button.
+    eng::TweenHandle btnScatterTW;
+    eng::TweenHandle btnFeedTW;
+    eng::TweenHandle btnCatchTW;
+    eng::ObjectRef hintPointRT;
+    std::vector<eng::Ref<eng::Button>> btnList;  // scatter, feed, catch
+
+    void InitCtrl() override;
+    void OnPreOpen() override;
+    void InitMsg() override;
+    void ClearMsg() override;
+
+    // ShowBtn [bool show, string action name]; a missing or empty name hides all buttons.
+    void OnShowBtn(const Payload& payload);
+    // ShowGoldFX [vector world position].
+    void OnShowGoldFX(const Payload& payload);
+    // GoldChange [int change, int new balance].
+    void OnGoldChange(const Payload& payload);
+    // FishNumChange [int fish kind 1..4, int new count]; other kinds are ignored.
+    void OnFishNumChange(const Payload& payload);
+
+    // Grows (or shrinks) the named button over 0.2 s and snaps the other two to nothing.
+    void ButtonActiveCtrl(bool isShow, const std::string& btnName);
+    // Shrinks all three buttons away over 0.2 s.
+    void CloseButton();
+
+    void OnBtnScatterClick();
+    void OnBtnFeedClick();
+    void OnBtnCatchClick();
+
+private:
+    eng::UiText* FishText(int kind) const;
+    // The button and its recorded tween for an action name; nullptr for another name.
+    eng::Ref<eng::Button>* ButtonFor(const std::string& btnName, eng::TweenHandle*& recorded);
+
+    struct Listener {
+        eng::Ref<eng::Button> button;
+        eng::Button::ListenerId id = 0;
+    };
+    std::vector<Listener> listeners;
+};
