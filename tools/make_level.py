@@ -204,10 +204,10 @@ def _check_layout(layout: Layout, file: str) -> None:
         if cell.kind == "pond":
             ponds_by_group.setdefault(cell.group, []).append(cell)
     for group, ponds in ponds_by_group.items():
-        kinds = {p.fish for p in ponds}
-        if len(kinds) > 1:
-            raise LayoutError(f"{file}: the ponds of group {group} raise different fish ({', '.join(sorted(kinds))}); "
-                              "their fish move into one big pond")
+        odd = next((p for p in ponds if p.fish != ponds[0].fish), None)
+        if odd:
+            raise LayoutError(f"{file}:{odd.line}: the ponds of group {group} raise different fish ({ponds[0].fish} "
+                              f"on line {ponds[0].line}, {odd.fish} here); their fish move into one big pond")
     taken: dict[tuple[int, int], Merge] = {}
     for merge in layout.merges:
         where = f"{file}:{merge.line}"
