@@ -287,9 +287,15 @@ void Animator::LoadFields(const Fields& fields) {
     const float weight = fields.Float("layerWeight", 0);
     if (!(weight >= 0 && weight <= 1)) fields.Fail("layerWeight", "must lie in 0..1");
 
+    std::vector<std::string> raised = fields.StringList("flags");
+    for (const std::string& flag : raised)
+        if (!found->HasBool(flag)) fields.Fail("flags", "\"" + flag + "\" is not a flag of " + setName);
+
     clipSet = found;
     output = Pose(found->Bones().size());
     boneNames = std::move(names);
+    bools.clear();
+    for (const std::string& flag : raised) bools[flag] = true;
     speed = value;
     layerWeight = weight;
     currentClip.clear();

@@ -7,7 +7,8 @@
 // listener added for the event's name, once each time the clip passes the event's time.
 //
 // Template fields: "clips" (clip set name, e.g. "Farmer"), "bones" (names of the children it
-// drives, found anywhere below; default: every bone of the set), "speed" (default 1).
+// drives, found anywhere below; default: every bone of the set), "speed" (default 1),
+// "layerWeight" (layer 1, default 0), "flags" (bool parameters raised from the start).
 #include "platform/animation/ClipSet.h"
 #include "platform/animation/Pose.h"
 #include "platform/scene/Component.h"
