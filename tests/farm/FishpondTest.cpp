@@ -3,6 +3,7 @@
 #include "FarmFixture.h"
 
 #include "core/asset/GameObjectPool.h"
+#include "core/delay/CoDelegator.h"
 #include "platform/base/Log.h"
 #include "player/PlayerMgr.h"
 
@@ -262,4 +263,37 @@ TEST_F(FarmTest, AFishThatFindsNoRoomInTheBigFishpondIsReleasedWithAnError) {
     Run(0.7f);
     EXPECT_TRUE(log.Contains("Level1/FishpondRoot/Big-1-2 has no free fishing point"));
     EXPECT_FALSE(fish->ItemGO()->ActiveSelf());
+}
+
+TEST_F(FarmTest, ALevelLoadInTheMiddleOfEveryFarmActionLeavesNothingBehind) {
+    WriteLevel(json::array({Tile("0-0", true), Tile("1-0", false)}), json::array({Marker("1-0-0", "Plane", "2")}),
+               json::array({Pond("1-1-1-1", "fish1", true, 2), Pond("2-1-1-1", "fish1", true),
+                            Pond("Big-1-2-11_21", "fish1", false, 2)}));
+    StartGame();
+    auto player = std::make_shared<PlayerItemView>();
+    PlayerMgr::Instance().itemView = player;
+    auto pond = Mgr().fishpondItemViewArray[1][1];
+    player->targetPointInfo = pond->PointItemList()[0];
+    Send::SendMsg(SendType::AddFish, {pond});                 // an adding routine
+    Fill(*pond->PointItemList()[1], 6, FishState::Swim, true);
+    pond->PointItemList()[0]->Clear();
+    CoDelegator::Coroutine(PointInfo::CoCatchFish(pond->PointItemList()[1]));  // a catching routine
+    Send::SendMsg(SendType::ShowGroupCollider, {false, 1});  // delayed border calls
+    Send::SendMsg(SendType::UnLockPlane, {Mgr().goldItemViewArray[1][0]->ItemGO(), 2});  // a pop-up tween
+    Mgr().fishpondItemViewArray[2][1]->FishTransferToBigFishpond(Mgr().bigFishpondItemList[0]);
+    Mgr().fishpondItemViewArray[2][1]->MoveHideFishpond(eng::Vec3(5, 0, 0));  // a slide and a delayed effect
+    Run(0.1f);
+    const std::weak_ptr<FishpondView> old = pond;
+    pond.reset();
+
+    Reload();
+    Run(2.0f);
+    // Nothing the old views had started keeps them alive or touches the new ones.
+    EXPECT_TRUE(old.expired());
+    const auto fresh = Mgr().fishpondItemViewArray[1][1];
+    EXPECT_TRUE(fresh->PointItemList()[0]->fishItemList.empty());
+    EXPECT_TRUE(Mgr().fishpondItemViewArray[2][1]->ItemGO()->ActiveSelf());
+    EXPECT_EQ(player->targetPointInfo.lock(), nullptr);
+    Send::SendMsg(SendType::AddFish, {fresh});  // the character stands on no point of the new farm
+    EXPECT_TRUE(fresh->PointItemList()[0]->fishItemList.empty());
 }
