@@ -3,6 +3,7 @@
 #include "app/ScenarioDriver.h"
 #include "app/WindowedRun.h"
 #include "core/GameComponents.h"
+#include "platform/animation/AnimationComponents.h"
 #include "platform/fx/FxComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
@@ -11,6 +12,7 @@
 void RegisterAllComponents() {
     eng::RegisterPhysicsComponents();
     eng::RegisterFxComponents();
+    eng::RegisterAnimationComponents();
     eng::RegisterUiComponents();
     eng::RegisterRenderComponents();
     RegisterGameComponents();
