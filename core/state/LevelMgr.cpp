@@ -6,6 +6,7 @@
 #include "core/save/LocalSave.h"
 #include "core/state/GameStateMgr.h"
 #include "farm/PlaneMgr.h"
+#include "fish/BagMgr.h"
 #include "player/CameraMgr.h"
 #include "platform/base/Log.h"
 #include "platform/content/Resources.h"
@@ -74,6 +75,7 @@ void LevelMgr::LoadLevel() {
     Send::SendMsg(SendType::CreatePlayer, {});
     CameraMgr::Instance().Refresh();
     PlaneMgr::Instance().Refresh();
+    BagMgr::Instance().Refresh();
 }
 
 void LevelMgr::OnLevelUp(const Payload&) {
