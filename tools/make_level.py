@@ -599,16 +599,6 @@ def farm_bed(layout: Layout) -> dict:
             pit_children.append(part(f"Puddle{k}", (rng.uniform(-w / 2 + 1.5, w / 2 - 1.5), POND_FLOOR - 0.19,
                                                     rng.uniform(-d / 2 + 1.5, d / 2 - 1.5)),
                                      (s, 0.02, s * 0.7), "#7cc0d8", "cylinder"))
-        # Stakes and a rope mark the plot out as a pond to come.
-        for k, (sx, sz) in enumerate(((-1, -1), (1, -1), (1, 1), (-1, 1))):
-            pit_children.append(part(f"Stake{k}", (sx * (w / 2 + 0.1), 0.35, sz * (d / 2 + 0.1)), (0.16, 0.8, 0.16),
-                                     "#8a5a32"))
-        pit_children += [
-            part("RopeS", (0, 0.6, -d / 2 - 0.1), (w + 0.2, 0.05, 0.05), "#f2e3c2"),
-            part("RopeN", (0, 0.6, d / 2 + 0.1), (w + 0.2, 0.05, 0.05), "#f2e3c2"),
-            part("RopeW", (-w / 2 - 0.1, 0.6, 0), (0.05, 0.05, d + 0.2), "#f2e3c2"),
-            part("RopeE", (w / 2 + 0.1, 0.6, 0), (0.05, 0.05, d + 0.2), "#f2e3c2"),
-        ]
         pit = {"name": f"Pit{i}", "position": vec(cx, 0, cz), "children": pit_children}
         children.append(pit)
     return {"name": "FarmBed", "children": children}
