@@ -33,7 +33,6 @@ Standard library only.
 from __future__ import annotations
 
 import argparse
-import copy
 import json
 import re
 import sys

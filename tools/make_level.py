@@ -300,12 +300,6 @@ def fish_icon(name: str, colour: str, pos, scale: float = 1.0) -> dict:
 SIGN_TILT = 45.0
 
 
-def tilted_offset(distance: float) -> tuple[float, float]:
-    """Where a point `distance` in front of a tilted sign's face lies: (up, south)."""
-    a = math.radians(SIGN_TILT)
-    return distance * math.sin(a), -distance * math.cos(a)
-
-
 # ---------------------------------------------------------------------------------------------
 # Floor tiles
 
@@ -313,7 +307,6 @@ def tilted_offset(distance: float) -> tuple[float, float]:
 GRASS = "#7cc653"
 GRASS_DARK = "#5fae3f"
 SOIL = "#a0703f"
-SOIL_DARK = "#7d5530"
 BANK_TOP = "#e6cf98"
 STONE = "#d9d3c5"
 STONE_DARK = "#b9b2a3"
