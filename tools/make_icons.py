@@ -138,8 +138,8 @@ def coin():
 FISH_COLOURS = {
     1: ("#ff8a3d", "#e0531c"),  # orange
     2: ("#5ec8ff", "#2a86d6"),  # blue
-    3: ("#ffd23d", "#e09a10"),  # yellow
-    4: ("#ff6fa8", "#d23a78"),  # pink
+    3: ("#ff6fa8", "#d23a78"),  # pink, as the pond badges and shop signs
+    4: ("#a57bff", "#6c44d8"),  # violet
 }
 
 
