@@ -91,14 +91,14 @@ struct NodeReader {
             for (const auto& c : *it) {
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                     Fail(path, "each component needs a \"type\" text");
-                TemplateComponent spec;
-                spec.type = c["type"].get<std::string>();
-                spec.where = file + ": " + path + " (" + spec.type + ")";
-                auto probe = ComponentRegistry::Create(spec.type);
-                if (!probe) Fail(path, "unknown component type \"" + spec.type + "\"");
-                spec.fields = std::make_shared<const json>(c);
-                probe->LoadFields(Fields(*spec.fields, spec.where));  // throws on a malformed field
-                node.components.push_back(std::move(spec));
+                TemplateComponent entry;
+                entry.type = c["type"].get<std::string>();
+                entry.where = file + ": " + path + " (" + entry.type + ")";
+                auto probe = ComponentRegistry::Create(entry.type);
+                if (!probe) Fail(path, "unknown component type \"" + entry.type + "\"");
+                entry.fields = std::make_shared<const json>(c);
+                probe->LoadFields(Fields(*entry.fields, entry.where));  // throws on a malformed field
+                node.components.push_back(std::move(entry));
             }
         }
         if (auto it = j.find("children"); it != j.end()) {
@@ -135,10 +135,10 @@ SceneObject* Template::Build(const TemplateNode& node, SceneObject* parent) cons
     object->SetLocalEulerAngles(node.rotation);
     object->SetLocalScale(node.scale);
     object->SetActive(node.active);
-    for (const TemplateComponent& spec : node.components) {
-        auto component = ComponentRegistry::Create(spec.type);
+    for (const TemplateComponent& entry : node.components) {
+        auto component = ComponentRegistry::Create(entry.type);
         try {
-            component->LoadFields(Fields(*spec.fields, spec.where));
+            component->LoadFields(Fields(*entry.fields, entry.where));
         } catch (const std::exception& e) {
             Log::Error(e.what());
             continue;

@@ -41,13 +41,13 @@ struct BoxSpec {
     eng::SceneObject* parent = nullptr;
 };
 
-inline eng::SceneObject* MakeBox(const std::string& name, const BoxSpec& spec) {
-    eng::SceneObject* o = eng::Scene::Active().CreateObject(name, spec.parent);
-    o->SetPosition(spec.position);
+inline eng::SceneObject* MakeBox(const std::string& name, const BoxSpec& shape) {
+    eng::SceneObject* o = eng::Scene::Active().CreateObject(name, shape.parent);
+    o->SetPosition(shape.position);
     auto* box = o->AddComponent<eng::BoxCollider>();
-    box->SetSize(spec.size);
-    box->SetTrigger(spec.trigger);
-    if (spec.body) o->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+    box->SetSize(shape.size);
+    box->SetTrigger(shape.trigger);
+    if (shape.body) o->AddComponent<eng::Rigidbody>()->SetKinematic(true);
     return o;
 }
 
