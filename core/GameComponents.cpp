@@ -1,5 +1,6 @@
 #include "core/GameComponents.h"
 
+#include "core/analytics/OrvoSDKBundleBehaviour.h"
 #include "core/asset/GameObjectPool.h"
 #include "core/delay/CoDelegator.h"
 #include "core/launch/Launch.h"
@@ -16,6 +17,7 @@
 
 void RegisterGameComponents() {
     eng::ComponentRegistry::Register<Launch>("Launch");
+    eng::ComponentRegistry::Register<OrvoSDKBundleBehaviour>("OrvoSDKBundleBehaviour");
     eng::ComponentRegistry::Register<CoDelegator>("CoDelegator");
     eng::ComponentRegistry::Register<SoundMgr>("SoundMgr");
     eng::ComponentRegistry::Register<GameObjectPool>("GameObjectPool");

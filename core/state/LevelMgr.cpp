@@ -1,5 +1,6 @@
 #include "core/state/LevelMgr.h"
 
+#include "core/analytics/SDKBundle.h"
 #include "core/asset/GameObjectPool.h"
 #include "core/asset/LocalAssetMgr.h"
 #include "core/bus/Send.h"
@@ -9,6 +10,7 @@
 #include "fish/BagMgr.h"
 #include "player/CameraMgr.h"
 #include "platform/base/Log.h"
+#include "platform/base/Numbers.h"
 #include "platform/content/Resources.h"
 #include "platform/scene/Time.h"
 
@@ -76,6 +78,7 @@ void LevelMgr::LoadLevel() {
     CameraMgr::Instance().Refresh();
     PlaneMgr::Instance().Refresh();
     BagMgr::Instance().Refresh();
+    SDKBundle::OnGameStarted(eng::FormatInt(m_log_level));
 }
 
 void LevelMgr::OnLevelUp(const Payload&) {
