@@ -6,9 +6,11 @@
 #include "core/launch/Launch.h"
 #include "core/launch/SoundMgr.h"
 #include "platform/content/ComponentRegistry.h"
+#include "player/AnimCallBack.h"
 #include "player/CameraMovement.h"
 #include "player/DragUI.h"
 #include "player/PressProxy.h"
+#include "player/TriggerProxy.h"
 #include "ui/BattleWindow.h"
 #include "ui/LoadingWindow.h"
 #include "ui/window/Adapt.h"
@@ -29,4 +31,6 @@ void RegisterGameComponents() {
     eng::ComponentRegistry::Register<PressProxy>("PressProxy");
     eng::ComponentRegistry::Register<DragUI>("DragUI");
     eng::ComponentRegistry::Register<CameraMovement>("CameraMovement");
+    eng::ComponentRegistry::Register<TriggerProxy>("TriggerProxy");
+    eng::ComponentRegistry::Register<AnimCallBack>("AnimCallBack");
 }

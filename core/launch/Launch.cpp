@@ -17,6 +17,7 @@
 #include "core/state/LevelMgr.h"
 #include "farm/PlaneMgr.h"
 #include "player/CameraMgr.h"
+#include "player/PlayerMgr.h"
 #include "platform/base/Log.h"
 #include "platform/content/Fields.h"
 #include "platform/input/Screen.h"
@@ -51,6 +52,7 @@ void Launch::InitLogic() {
     // Order matters: the level load of the level manager relies on the managers before it.
     PlaneMgr::Instance().Init();
     CameraMgr::Instance().Init();
+    PlayerMgr::Instance().InitMsg();
     CurrencyMgr::Instance().Init();
     LevelMgr::Instance().Init();
     ObjectPool::Instance().Init();
@@ -65,6 +67,7 @@ void Launch::InitLogic() {
 }
 
 void Launch::Update() {
+    PlayerMgr::Instance().m_Update();
     CameraMgr::Instance().m_Update();
     PlaneMgr::Instance().m_Update();
 }

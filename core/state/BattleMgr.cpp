@@ -1,3 +1,8 @@
 #include "core/state/BattleMgr.h"
 
-void BattleMgr::StartBattle() { state = BattleState::Game; }
+#include "player/PlayerMgr.h"
+
+void BattleMgr::StartBattle() {
+    PlayerMgr::Instance().StartBattle();
+    state = BattleState::Game;
+}

@@ -1,0 +1,3 @@
+#include "ui/CreateGoldFX.h"
+
+void CreateGoldFX::FlyToOneByOneLoop(eng::SceneObject*, float, float) {}
