@@ -1,6 +1,7 @@
 #include "app/PlayerCommands.h"
 
 #include "app/ScenarioDriver.h"
+#include "core/bus/Send.h"
 #include "platform/base/Numbers.h"
 #include "platform/input/Input.h"
 #include "platform/render/Text3D.h"
@@ -89,6 +90,16 @@ void AddPlayerCommands(ScenarioDriver& driver, std::function<bool(const std::str
         else if (auto* label = object->GetComponent<eng::Text3D>())
             result["text"] = label->Text();
         driver.Print({{"query", result}});
+    });
+    driver.AddCommand("camera", [](const Args& a) {
+        constexpr const char* usage = "usage: camera PATH SECONDS";
+        const auto seconds = a.size() >= 2 ? eng::ParseFloat(a.back()) : std::nullopt;
+        if (!seconds || *seconds < 0) throw CommandError(usage);
+        const std::string path = JoinPath(Args(a.begin(), a.end() - 1));
+        eng::SceneObject* anchor = eng::Scene::Active().Find(path);
+        if (!anchor) throw CommandError("camera: nothing at " + path);
+        // The game's own request: the camera glides there and keeps that offset to the character.
+        Send::SendMsg(SendType::CameraMoveToPos, {anchor, *seconds});
     });
     driver.AddCommand("screenshot", [screenshot](const Args& a) {
         if (a.size() != 1) throw CommandError("usage: screenshot FILE.png");

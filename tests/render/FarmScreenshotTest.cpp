@@ -49,9 +49,12 @@ protected:
                                 " >> " + (dir / "out.txt").string() + " 2>&1";
         return std::system(cmd.c_str());
     }
+    // The whole farm seen from the overview anchor of the world.
     std::shared_ptr<eng::Image> Shot(const std::string& name) {
         const fs::path file = dir / name;
-        EXPECT_EQ(Game("--seconds 1.2 --screenshot 1:" + file.string()), 0);
+        std::ofstream(dir / "look.txt") << "frames 2\ncamera GameObjectPool/Env/CameraOverview 0\nwait 0.6\nscreenshot "
+                                        << file.string() << "\n";
+        EXPECT_EQ(Game("--script " + (dir / "look.txt").string()), 0);
         auto image = eng::Image::LoadPng(file);
         if (image) fs::copy_file(file, fs::temp_directory_path() / ("fishfarm_" + name), fs::copy_options::overwrite_existing);
         return image;
@@ -69,7 +72,9 @@ TEST_F(FarmScreenshot, FreshStartAndTheWholeFarmBought) {
 
     std::string script;
     for (const auto& name : ChildNames("PlaneRoot")) script += "store set int Plane" + name + " 1\n";
-    for (const auto& name : ChildNames("FishpondRoot")) script += "store set int Fishpond" + name + " 1\n";
+    // Every small pond bought; the big ones they merge into keep their own records.
+    for (const auto& name : ChildNames("FishpondRoot"))
+        if (name.find("Big") == std::string::npos) script += "store set int Fishpond" + name + " 1\n";
     std::ofstream(dir / "buy.txt") << script;
     ASSERT_EQ(Game("--headless --script " + (dir / "buy.txt").string()), 0);
     auto whole = Shot("farm_whole.png");

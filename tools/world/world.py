@@ -372,6 +372,8 @@ def env():
         O("Main Camera", (0, 60, -68), (47, 0, 0), None,
           [{"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.5, "farClipPlane": 600, "clearColor": C["sky"]}],
           tag="MainCamera"),
+        # Where the camera stands to show the whole farm (scenario `camera`, previews).
+        O("CameraOverview", (0, 60, -68), (47, 0, 0)),
         O("Directional Light", (0, 30, 0), (50, -35, 0), None,
           [{"type": "Light", "color": "#fff3dc", "intensity": 0.78, "ambientColor": "#737f96"}]),
         O("Sea", (0, SEA_Y, 0), None, None, None, [
