@@ -31,27 +31,20 @@ namespace playertest {
 
 constexpr float FRAME = 1.0f / 60;
 
-// Records the messages of the given types, in order, as short lines.
+// Records every message of one type, in order.
 struct Journal {
-    struct Entry {
-        SendType type;
-        Payload payload;
-    };
-    std::vector<Entry> entries;
-    std::vector<SendType> types;
+    SendType type;
+    std::vector<Payload> payloads;
 
-    explicit Journal(std::vector<SendType> watched) : types(std::move(watched)) {
-        for (SendType t : types) Send::RegisterMsg(t, BroadcastCallBack(this, &Journal::OnAny));
+    explicit Journal(SendType watched) : type(watched) {
+        Send::RegisterMsg(type, BroadcastCallBack(this, &Journal::On));
     }
-    ~Journal() {
-        for (SendType t : types) Send::UnregisterMsg(t, BroadcastCallBack(this, &Journal::OnAny));
-    }
+    ~Journal() { Send::UnregisterMsg(type, BroadcastCallBack(this, &Journal::On)); }
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // The bus does not say which message a handler hears, so each type gets its own journal.
-    void OnAny(const Payload& payload) { entries.push_back({types.front(), payload}); }
-    std::size_t Count() const { return entries.size(); }
+    void On(const Payload& payload) { payloads.push_back(payload); }
+    std::size_t Count() const { return payloads.size(); }
 };
 
 class PlayerGame : public ::testing::Test {
