@@ -1,5 +1,6 @@
 #include "app/FarmCommands.h"
 
+#include "app/PlayerWalkCommand.h"
 #include "app/ScenarioDriver.h"
 #include "farm/PlaneMgr.h"
 #include "farm/PointInfo.h"
@@ -56,6 +57,6 @@ nlohmann::json FarmState() {
 void AddFarmCommands(ScenarioDriver& driver) {
     driver.AddCommand("state", [&driver](const ScenarioDriver::Args& a) {
         if (!a.empty()) throw ScenarioDriver::CommandError("usage: state");
-        driver.Print({{"state", {{"farm", FarmState()}}}});
+        driver.Print({{"state", {{"farm", FarmState()}, {"player", PlayerStateJson()}}}});
     });
 }

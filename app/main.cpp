@@ -2,6 +2,7 @@
 #include "app/FarmCommands.h"
 #include "app/Options.h"
 #include "app/PlayerCommands.h"
+#include "app/PlayerWalkCommand.h"
 #include "app/Registration.h"
 #include "app/ScenarioDriver.h"
 #include "app/StartScene.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
         AddPlayerCommands(*driver, options.headless ? std::function<bool(const std::string&)>{}
                                                     : [](const std::string& file) { return SaveScreenshot(file); });
         AddFarmCommands(*driver);
+        AddPlayerWalkCommand(*driver);
         if (!driver->LoadFile(options.script, error)) {
             std::cerr << "fishfarm: " << error << "\n";
             return 2;
