@@ -137,6 +137,9 @@ void PlayerMgr::Catch() {
 }
 
 void PlayerMgr::CreatePlayer() {
+    // One character at a time: a second request replaces the first rather than leaving it
+    // standing on the farm with its probes still live.
+    if (itemView) DestroyPlayer();
     eng::SceneObject* go = CreateProxy::Instance().CreateObject(PLAYER, eng::Vec3(0), eng::IDENTITY_ROTATION);
     if (!go) {
         eng::Log::Error("CreatePlayer: the character template \"Player\" could not be made");

@@ -150,6 +150,13 @@ TEST_F(PlayerGame, DestroyingTwiceIsHarmlessAndCreatingMakesAFreshIdleCharacter)
     EXPECT_FALSE(View()->bucketGO->ActiveSelf());
     EXPECT_FALSE(View()->fishNetGO->ActiveSelf());
     Frames(2);
+
+    // Another request replaces the character instead of adding a second one.
+    eng::ObjectRef first = View()->ItemGO;
+    Send::SendMsg(SendType::CreatePlayer, {});
+    Frames(1);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(View()->ItemGO);
 }
 
 }  // namespace
