@@ -108,6 +108,24 @@ TEST_F(PlayerGame, TheWaterStopsOnTheFirstTickAfterThePourTimeWithoutNewFry) {
     EXPECT_EQ(water->EmissionRateMultiplier(), 0);
 }
 
+TEST_F(PlayerGame, AtALevel4PondTheWaterPoursTwiceAsLong) {
+    StartGame();
+    // A pond of level 4 far from the farm, targeted while no fishing point is in reach, so
+    // every AddFish is refused.
+    eng::SceneObject* go = eng::Scene::Active().CreateObject("Test-Pond");
+    go->SetPosition({200, 0, 200});
+    const auto pond = FishpondView::Create<FishpondItemView>(go, -1, -1, 99, 4);
+    View()->targetFishpondView = pond;
+    Send::SendMsg(SendType::ChangePlayerState, {PlayerState::Scatter});
+    Send::SendMsg(SendType::ShowWater, {true});
+    eng::ParticleSystem* water = View()->waterfx.Get();
+    ASSERT_TRUE(water);
+    Run(1.3f);  // ticks at 0.2 (timer starts) ... 1.2: 1.0 s of pouring so far
+    EXPECT_EQ(water->EmissionRateMultiplier(), 100);
+    Run(0.4f);  // the 1.4 or 1.6 tick has seen 1.2 s
+    EXPECT_EQ(water->EmissionRateMultiplier(), 0);
+}
+
 TEST_F(PlayerGame, PressingInSlowModeBlendsTheSecondLayerInAndReleasingOut) {
     StartGame();
     Send::SendMsg(SendType::ChangePlayerState, {PlayerState::WaitFish});
