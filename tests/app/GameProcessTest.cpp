@@ -177,3 +177,20 @@ TEST_F(GameProcess, ScriptCommentsAndWaits) {
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects.back()["summary"]["frames"], 33);
 }
+
+TEST_F(GameProcess, ScatteringFryFillsTheFirstPondWithoutErrors) {
+    const GameRun run = Game("--script " + Script("frames 2\nwalk -6 -20\nwait 0.3\ntap Win_BattleWindow/Root/yumiao\n"
+                                                  "wait 3\nstate\n")
+                                               .string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto objects = run.Json();
+    nlohmann::json pond;
+    for (const auto& o : objects)
+        if (o.contains("state"))
+            for (const auto& p : o["state"]["farm"]["ponds"])
+                if (p["name"] == "2-0-1-1") pond = p;
+    ASSERT_TRUE(pond.is_object());
+    EXPECT_EQ(pond["state"], "SmallFish");
+    EXPECT_EQ(pond["points"][0]["fish"], 6);
+    EXPECT_EQ(objects.back()["summary"]["errors"], 0);
+}
