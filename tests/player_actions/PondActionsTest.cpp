@@ -94,19 +94,19 @@ TEST_F(PondTest, TappingScatterSwitchesStateFacesThePointAndShowsTheBucket) {
     EXPECT_TRUE(View()->anim->GetBool("Scatter"));
     EXPECT_FALSE(View()->anim->GetBool("Idle"));
 
+    // One AddFish every 0.2 s, each for the pond in reach (counted before the pond is full of fry
+    // and sends the farmer back to Idle).
     Run(0.5f);
+    EXPECT_EQ(fry.Count(), 2u);
+    Run(0.4f);
+    EXPECT_EQ(fry.Count(), 4u);
+    for (const Payload& p : fry.payloads) EXPECT_EQ(At(p, 0).AsView<FishpondView>(), pond);
+
     // Facing the middle of the point (and of the pond) at (-6, -18).
     const eng::Vec3 want = glm::normalize(eng::Vec3(-6, 0, -18) - eng::Vec3(AT_POND.x, 0, AT_POND.z));
     const eng::Vec3 facing = Go()->Forward();
     EXPECT_NEAR(facing.x, want.x, 0.02f);
     EXPECT_NEAR(facing.z, want.z, 0.02f);
-
-    // One AddFish every 0.2 s, each for the pond in reach.
-    const std::size_t before = fry.Count();
-    Run(2);
-    EXPECT_GE(fry.Count() - before, 9u);
-    EXPECT_LE(fry.Count() - before, 10u);
-    for (const Payload& p : fry.payloads) EXPECT_EQ(At(p, 0).AsView<FishpondView>(), pond);
 }
 
 TEST_F(PondTest, AskingForTheCurrentStateAgainChangesNothing) {
