@@ -2,10 +2,8 @@
 
 #include "platform/base/Log.h"
 #include "platform/content/ContentError.h"
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsDocument.h"
 #include "platform/content/Resources.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 
@@ -13,8 +11,8 @@ std::optional<SDKBundleSettings> SDKBundleSettings::Load() {
     const auto asset = eng::Resources::LoadText("SDKBundle/Settings");
     if (!asset) return std::nullopt;
     try {
-        const nlohmann::json json = nlohmann::json::parse(asset->text);
-        const eng::Fields f(json, "content/SDKBundle/Settings.json");
+        const auto document = eng::FieldsDocument::Parse(asset->text, "content/SDKBundle/Settings.json");
+        const eng::Fields& f = document.Root();
         SDKBundleSettings s;
         s.analyticsEnabled = f.Bool("analyticsEnabled", false);
         s.gameKeyAndroid = f.String("gameKeyAndroid");

@@ -3,6 +3,11 @@
 #include "core/save/LocalSave.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/base/Log.h"
+#include "platform/content/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +86,26 @@ TEST(Analytics, CustomEventsReachTheServiceOnlyThroughItsProvider) {
 TEST(Analytics, SwitchedOffMeansNoAdapter) {
     AnalyticsManager::Initialize(SDKBundleSettings{}, true);
     EXPECT_EQ(AnalyticsManager::ActiveAdapter(), nullptr);
+}
+
+TEST(Analytics, SettingsNeverCarrySecretKeys) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("sdk-" + std::to_string(::getpid()));
+    fs::create_directories(root / "SDKBundle");
+    eng::Resources::SetRoot(root);
+    std::ofstream(root / "SDKBundle/Settings.json") << R"({"analyticsEnabled": true, "gameKeyAndroid": "k"})";
+    const auto settings = SDKBundleSettings::Load();
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_TRUE(settings->analyticsEnabled);
+    EXPECT_EQ(settings->gameKeyAndroid, "k");
+
+    eng::LogCapture log;
+    std::ofstream(root / "SDKBundle/Settings.json") << R"({"analyticsEnabled": true, "secretKeyAndroid": "hush"})";
+    EXPECT_FALSE(SDKBundleSettings::Load().has_value());
+    EXPECT_NE(log.IndexOf("\"secretKeyAndroid\""), eng::LogCapture::npos);
+    EXPECT_EQ(log.IndexOf("hush"), eng::LogCapture::npos);  // the secret itself is never logged
+    std::ofstream(root / "SDKBundle/Settings.json") << "{ not json";
+    EXPECT_FALSE(SDKBundleSettings::Load().has_value());
+    EXPECT_NE(log.IndexOf("not valid JSON"), eng::LogCapture::npos);
+    fs::remove_all(root);
 }
