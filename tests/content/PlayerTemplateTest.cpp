@@ -2,21 +2,16 @@
 // every part the character's view, the bag, the camera and the fodder look up is there,
 // ten boxes ride on the back, the props start hidden, the probes have their volumes and
 // the animator drives every bone.
-#include "core/GameComponents.h"
-#include "platform/animation/AnimationComponents.h"
+#include "app/Registration.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/Resources.h"
-#include "platform/fx/FxComponents.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/UiComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +34,7 @@ SceneObject* FindBelow(SceneObject* root, const std::string& name) {
 class PlayerTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::RegisterPhysicsComponents();
-        eng::RegisterFxComponents();
-        eng::RegisterAnimationComponents();
-        eng::RegisterUiComponents();
-        eng::RegisterRenderComponents();
-        RegisterGameComponents();
+        RegisterAllComponents();
         eng::Resources::SetRoot(FISHFARM_CONTENT_DIR);
         ASSERT_TRUE(eng::Resources::LoadLayerTable());
         auto tpl = eng::Resources::LoadTemplate("Prefab/Player");

@@ -1,22 +1,18 @@
 // The shipped world ("Prefab/Env") and level ("Prefab/Level1"), loaded with the game's real
 // component types: every part the game looks up by name is there, the anchors sit where the
 // character, the boat and the shops need them, and the walkable ground links them up.
-#include "core/GameComponents.h"
+#include "app/Registration.h"
 #include "platform/base/Log.h"
 #include "platform/content/Resources.h"
-#include "platform/fx/FxComponents.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/render/Text3D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/UiComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -99,11 +95,7 @@ protected:
     void SetUp() override {
         eng::Resources::SetRoot(FISHFARM_SOURCE_DIR "/content");
         ASSERT_TRUE(eng::Resources::LoadLayerTable());
-        eng::RegisterPhysicsComponents();
-        eng::RegisterFxComponents();
-        eng::RegisterUiComponents();
-        eng::RegisterRenderComponents();
-        RegisterGameComponents();
+        RegisterAllComponents();
         const auto envTemplate = eng::Resources::LoadTemplate("Prefab/Env");
         const auto levelTemplate = eng::Resources::LoadTemplate("Prefab/Level1");
         ASSERT_NE(envTemplate, nullptr);
