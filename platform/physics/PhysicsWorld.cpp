@@ -542,44 +542,22 @@ void PhysicsWorld::FixedStep() {
     impl->DeliverEvents();
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask, RaycastHit* hit,
-                           bool hitTriggers) {
-    const float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
-    SyncTransforms();
-    const Vec3 dir = direction / length;
-    const float distance = std::min(maxDistance, MAX_RAY_DISTANCE);
-    RayCollector collector;
-    collector.layerMask = layerMask;
-    collector.hitTriggers = hitTriggers;
-    collector.origin = origin;
-    impl->world.rayTest(ToBt(origin), ToBt(origin + dir * distance), collector);
-    if (collector.hits.empty()) return false;
-    if (hit) {
-        const auto& h = collector.hits.front();
-        hit->distance = h.fraction * distance;
-        hit->point = origin + dir * hit->distance;
-        hit->normal = BoxFaceNormal(h.entry->collider->WorldBox(), hit->point);
-        hit->collider = h.entry->collider;
-        hit->object = h.entry->object;
-    }
-    return true;
-}
+namespace {
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
-                                                 std::uint32_t layerMask, bool hitTriggers) {
+// One ray through the world: the nearest hit only, or every hit nearest first.
+std::vector<RaycastHit> CastRay(btCollisionWorld& world, Vec3 origin, Vec3 direction, float maxDistance,
+                                std::uint32_t layerMask, bool hitTriggers, bool closestOnly) {
     std::vector<RaycastHit> out;
     const float length = glm::length(direction);
     if (!(length > 1e-12f) || !(maxDistance > 0)) return out;
-    SyncTransforms();
     const Vec3 dir = direction / length;
     const float distance = std::min(maxDistance, MAX_RAY_DISTANCE);
     RayCollector collector;
     collector.layerMask = layerMask;
     collector.hitTriggers = hitTriggers;
-    collector.closestOnly = false;
+    collector.closestOnly = closestOnly;
     collector.origin = origin;
-    impl->world.rayTest(ToBt(origin), ToBt(origin + dir * distance), collector);
+    world.rayTest(ToBt(origin), ToBt(origin + dir * distance), collector);
     for (const auto& h : collector.hits) {
         RaycastHit hit;
         hit.distance = h.fraction * distance;
@@ -591,6 +569,23 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     }
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask, RaycastHit* hit,
+                           bool hitTriggers) {
+    SyncTransforms();
+    const auto hits = CastRay(impl->world, origin, direction, maxDistance, layerMask, hitTriggers, true);
+    if (hits.empty()) return false;
+    if (hit) *hit = hits.front();
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 std::uint32_t layerMask, bool hitTriggers) {
+    SyncTransforms();
+    return CastRay(impl->world, origin, direction, maxDistance, layerMask, hitTriggers, false);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::uint32_t layerMask,
