@@ -27,25 +27,26 @@ const char* LevelName(eng::LogLevel level) {
     return "info";
 }
 
-// The kind a key holds, told apart through the store's typed readers and their defaults.
+// A stored key with its kind and value, as the store holds it.
 nlohmann::json StoreEntry(const std::string& key) {
     const eng::SettingsStore& store = eng::SettingsStore::Main();
     nlohmann::json entry{{"key", key}};
-    if (!store.HasKey(key)) {
-        entry["exists"] = false;
-        return entry;
-    }
-    entry["exists"] = true;
-    const std::string noText = "\x01none";
-    if (std::string text = store.GetString(key, noText); text != noText) {
-        entry["kind"] = "text";
-        entry["value"] = text;
-    } else if (int a = store.GetInt(key, 0), b = store.GetInt(key, 1); a == b) {
-        entry["kind"] = "int";
-        entry["value"] = a;
-    } else {
-        entry["kind"] = "float";
-        entry["value"] = store.GetFloat(key, 0.0f);
+    const auto kind = store.KindOf(key);
+    entry["exists"] = kind.has_value();
+    if (!kind) return entry;
+    switch (*kind) {
+        case eng::SettingsStore::Kind::Int:
+            entry["kind"] = "int";
+            entry["value"] = store.GetInt(key, 0);
+            break;
+        case eng::SettingsStore::Kind::Float:
+            entry["kind"] = "float";
+            entry["value"] = store.GetFloat(key, 0.0f);
+            break;
+        case eng::SettingsStore::Kind::Text:
+            entry["kind"] = "text";
+            entry["value"] = store.GetString(key, "");
+            break;
     }
     return entry;
 }

@@ -413,6 +413,16 @@ bool SettingsStore::FindRow(std::string_view key, Kind kind) const {
   return false;
 }
 
+std::optional<SettingsStore::Kind> SettingsStore::KindOf(std::string_view key) const {
+  if (!Usable()) return std::nullopt;
+  StatementReset reset(selectStatement);
+  int rc = BindKey(selectStatement, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(selectStatement);
+  if (rc == SQLITE_ROW) return static_cast<Kind>(sqlite3_column_int(selectStatement, 0));
+  if (rc != SQLITE_DONE) LogFailure("read", key);
+  return std::nullopt;
+}
+
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
   if (!Usable()) return defaultValue;
   StatementReset reset(selectStatement);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ namespace eng {
 // Main thread only; not copyable.
 class SettingsStore {
 public:
+  enum class Kind : std::int32_t { Int = 0, Float = 1, Text = 2 };
+
   // A store that works in memory until Open is called.
   SettingsStore();
   ~SettingsStore();
@@ -56,6 +59,8 @@ public:
   std::string GetString(std::string_view key, std::string_view defaultValue) const;
   void SetString(std::string_view key, std::string_view value);
   bool HasKey(std::string_view key) const;
+  // The kind the key holds, or none when it was never written.
+  std::optional<Kind> KindOf(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
@@ -67,7 +72,6 @@ public:
   static SettingsStore& Main();
 
 private:
-  enum class Kind : std::int32_t { Int = 0, Float = 1, Text = 2 };
 
   // Why a file could not be used: broken files are moved aside, the rest are left alone.
   enum class OpenFailure : std::int32_t { None = 0, Broken = 1, Unavailable = 2 };

@@ -84,6 +84,19 @@ TEST_F(SettingsStoreTest, WritingAnotherKindReplacesTheKey) {
   EXPECT_EQ(store.GetString("k", "none"), "none");
 }
 
+TEST_F(SettingsStoreTest, KindOfTellsWhatAKeyHolds) {
+  EXPECT_FALSE(store.KindOf("k").has_value());
+  store.SetInt("k", 0);
+  EXPECT_EQ(store.KindOf("k"), SettingsStore::Kind::Int);
+  store.SetFloat("k", 0.0f);
+  EXPECT_EQ(store.KindOf("k"), SettingsStore::Kind::Float);
+  store.SetString("k", "");
+  Reopen();
+  EXPECT_EQ(store.KindOf("k"), SettingsStore::Kind::Text);
+  store.DeleteKey("k");
+  EXPECT_FALSE(store.KindOf("k").has_value());
+}
+
 TEST_F(SettingsStoreTest, AReaderOfTheWrongKindGetsItsDefault) {
   store.SetInt("int", 3);
   store.SetFloat("float", 3.75f);
