@@ -45,7 +45,7 @@ bool Engine::Exists() { return current != nullptr; }
 
 Engine::HookId Engine::AddHook(FramePhase phase, std::function<void()> hook, int order) {
     const HookId id = nextHook++;
-    Hook entry{id, phase, order, std::move(hook)};
+    Hook entry{id, phase, order, std::make_shared<const std::function<void()>>(std::move(hook))};
     auto at = std::upper_bound(hooks.begin(), hooks.end(), entry, [](const Hook& a, const Hook& b) {
         return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
     });
@@ -58,11 +58,18 @@ void Engine::RemoveHook(HookId id) {
 }
 
 void Engine::RunPhase(FramePhase phase) {
-    // Copy: a hook may add or remove hooks.
-    std::vector<std::function<void()>> due;
+    // The ids due now, in a reused buffer: a hook may add or remove hooks while this runs, and
+    // the frame loop should not allocate.
+    dueHooks.clear();
     for (const Hook& h : hooks)
-        if (h.phase == phase) due.push_back(h.fn);
-    for (auto& fn : due) fn();
+        if (h.phase == phase) dueHooks.push_back(h.id);
+    for (std::size_t i = 0; i < dueHooks.size(); ++i) {
+        const HookId id = dueHooks[i];
+        auto it = std::find_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; });
+        if (it == hooks.end()) continue;  // removed by an earlier hook
+        const auto fn = it->fn;  // kept alive: the hook may remove itself while it runs
+        (*fn)();
+    }
 }
 
 void Engine::Step(float realSeconds) {

@@ -67,13 +67,14 @@ private:
         HookId id;
         FramePhase phase;
         int order;
-        std::function<void()> fn;
+        std::shared_ptr<const std::function<void()>> fn;  // shared, so a running hook may be removed
     };
     void RunPhase(FramePhase phase);
 
     std::unique_ptr<Scene> scene;
     RoutineHost routines;
     std::vector<Hook> hooks;
+    std::vector<HookId> dueHooks;
     HookId nextHook = 1;
     // Owned by serviceOrder (freed newest first); the map only finds them.
     std::map<std::type_index, void*> services;

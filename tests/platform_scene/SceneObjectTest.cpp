@@ -231,3 +231,21 @@ TEST(FrameLoop, PhasesRunInOrder) {
     engine.Step(0.02f);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
+
+TEST(FrameLoop, HooksMayRemoveThemselvesAndOthersWhileTheyRun) {
+    Engine engine;
+    std::vector<std::string> ran;
+    Engine::HookId second = 0;
+    Engine::HookId first = 0;
+    first = engine.AddHook(FramePhase::Update, [&] {
+        ran.push_back("first");
+        engine.RemoveHook(first);   // itself, mid-call
+        engine.RemoveHook(second);  // a later one of the same phase: it does not run
+        engine.AddHook(FramePhase::Update, [&] { ran.push_back("added"); });  // joins from the next frame
+    });
+    second = engine.AddHook(FramePhase::Update, [&] { ran.push_back("second"); });
+    engine.Step(0.02f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+    engine.Step(0.02f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "added"}));
+}
