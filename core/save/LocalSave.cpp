@@ -19,3 +19,6 @@ void LocalSave::SetBool(std::string_view key, bool value) { Store().SetInt(key, 
 bool LocalSave::HasKey(std::string_view key) { return Store().HasKey(key); }
 void LocalSave::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void LocalSave::DeleteAll() { Store().DeleteAll(); }
+
+LocalSave::Batch::Batch() { Store().BeginBatch(); }
+LocalSave::Batch::~Batch() { Store().CommitBatch(); }

@@ -30,4 +30,14 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+
+    // Values that change together are written in one batch, so a killed game keeps all of
+    // them or none: { LocalSave::Batch batch; LocalSave::SetInt(...); LocalSave::SetInt(...); }
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };

@@ -213,6 +213,7 @@ const std::filesystem::path& SettingsStore::File() const { return file; }
 bool SettingsStore::Usable() const { return db != nullptr && upsertStatement != nullptr; }
 
 void SettingsStore::CloseDatabase() {
+  CommitOpenBatch();
   for (sqlite3_stmt** statement : {&selectStatement, &upsertStatement, &hasStatement, &deleteStatement,
                                    &deleteAllStatement, &countStatement}) {
     sqlite3_finalize(*statement);
@@ -519,6 +520,39 @@ void SettingsStore::DeleteAll() {
   if (sqlite3_step(deleteAllStatement) != SQLITE_DONE) {
     Log::Error("Settings store: could not delete every key in " + QuotedPath(file) + ": " + sqlite3_errmsg(db));
   }
+}
+
+bool SettingsStore::RunTransactionStatement(const char* sql) {
+  if (db == nullptr) return false;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  const std::string where = file.empty() ? std::string("the in-memory store") : QuotedPath(file);
+  Log::Error(std::string("Settings store: ") + sql + " failed in " + where + ": " + sqlite3_errmsg(db));
+  return false;
+}
+
+void SettingsStore::BeginBatch() {
+  if (batchDepth++ > 0) return;
+  // IMMEDIATE takes the write lock now, so the commit cannot find the file busy later. When
+  // SQLite refuses, the writes of the batch still land, each on its own.
+  batchBegun = Usable() && RunTransactionStatement("BEGIN IMMEDIATE");
+}
+
+void SettingsStore::CommitBatch() {
+  if (batchDepth == 0) {
+    Log::Error("Settings store: CommitBatch without a BeginBatch");
+    return;
+  }
+  if (--batchDepth > 0 || !batchBegun) return;
+  batchBegun = false;
+  // A commit that fails leaves the transaction open; rolling it back keeps later writes from
+  // joining a transaction that never ends.
+  if (!RunTransactionStatement("COMMIT") && sqlite3_get_autocommit(db) == 0) RunTransactionStatement("ROLLBACK");
+}
+
+void SettingsStore::CommitOpenBatch() {
+  if (batchDepth == 0) return;
+  batchDepth = 1;
+  CommitBatch();
 }
 
 std::size_t SettingsStore::KeyCount() const {

@@ -67,6 +67,15 @@ public:
   // The open file; empty while working in memory.
   const std::filesystem::path& File() const;
 
+  // Writes between BeginBatch and the matching CommitBatch go into the file as one SQLite
+  // transaction: a process killed before the commit leaves none of them, one killed after
+  // leaves all of them. Batches nest; only the outermost commits. Reads inside a batch see
+  // its writes. Closing or reopening the store commits an open batch first. Prefer the
+  // StoreBatch scope below, which cannot forget the commit.
+  void BeginBatch();
+  void CommitBatch();
+  bool InBatch() const { return batchDepth > 0; }
+
   // The process-wide store the game uses (opened by the program at start-up in the data
   // directory as "settings.db"). Works in memory until Open is called.
   static SettingsStore& Main();
@@ -91,10 +100,16 @@ private:
   int BindWrite(std::string_view key, Kind kind);
   void FinishWrite(int bindResult, std::string_view key);
   void RunKeyStatement(sqlite3_stmt* statement, std::string_view key, std::string_view action);
+  // Runs BEGIN IMMEDIATE / COMMIT / ROLLBACK; false (with an error line) when SQLite refuses.
+  bool RunTransactionStatement(const char* sql);
+  // Commits whatever batch is open, whatever its depth (before the file goes away).
+  void CommitOpenBatch();
   void LogFailure(std::string_view action, std::string_view key) const;
   std::size_t KeyCount() const;
 
   sqlite3* db = nullptr;
+  int batchDepth = 0;
+  bool batchBegun = false;  // the outermost BEGIN succeeded, so a COMMIT is owed
   sqlite3_stmt* selectStatement = nullptr;
   sqlite3_stmt* upsertStatement = nullptr;
   sqlite3_stmt* hasStatement = nullptr;
@@ -102,6 +117,20 @@ private:
   sqlite3_stmt* deleteAllStatement = nullptr;
   sqlite3_stmt* countStatement = nullptr;
   std::filesystem::path file;
+};
+
+// One batch of store writes for the lifetime of the scope: several values that change
+// together (a catch, a sale, a merge) reach the file all at once or not at all.
+//   { eng::StoreBatch batch; store.SetInt("A", 1); store.SetInt("B", 2); }  // one commit
+class StoreBatch {
+public:
+  explicit StoreBatch(SettingsStore& target = SettingsStore::Main()) : store(target) { store.BeginBatch(); }
+  ~StoreBatch() { store.CommitBatch(); }
+  StoreBatch(const StoreBatch&) = delete;
+  StoreBatch& operator=(const StoreBatch&) = delete;
+
+private:
+  SettingsStore& store;
 };
 
 }  // namespace eng

@@ -171,4 +171,49 @@ TEST_F(SettingsStoreProcessTest, AProcessKilledMidStreamLosesNoWriteThatReturned
   for (const auto& line : capture.Lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
 }
 
+TEST_F(SettingsStoreProcessTest, AKilledBatchLeavesAllOfItsWritesOrNone) {
+  // Many kills, each at another moment of the writing, each followed by a check and a child
+  // that carries on from what the file holds.
+  constexpr int ROUNDS = 40;
+  int confirmed = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(acks[0]);
+      eng::Log::SetEchoToStderr(false);
+      SettingsStore writer;
+      if (!writer.Open(file)) _exit(1);
+      // Three keys that must always agree, written one by one inside each batch.
+      for (int i = writer.GetInt("Fish1", 0) + 1;; ++i) {
+        {
+          eng::StoreBatch batch(writer);
+          writer.SetInt("Fish1", i);
+          writer.SetInt("BoxIndex", i);
+          writer.SetString("Note", std::to_string(i));
+        }
+        Send(acks[1], i);
+      }
+    }
+    ChildGuard guard(child);
+    close(acks[1]);
+    const int killAfter = 1 + round % 7 * 5;
+    int value = 0;
+    for (int n = 0; n < killAfter && Receive(acks[0], value); ++n) confirmed = value;
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    WaitFor(child);
+    while (Receive(acks[0], value)) confirmed = value;
+    close(acks[0]);
+
+    SettingsStore reader;
+    ASSERT_TRUE(reader.Open(file));
+    const int fish = reader.GetInt("Fish1", -1);
+    ASSERT_GE(fish, confirmed) << "round " << round << ": a confirmed batch was lost";
+    ASSERT_EQ(reader.GetInt("BoxIndex", -1), fish) << "round " << round;
+    ASSERT_EQ(reader.GetString("Note", ""), std::to_string(fish)) << "round " << round;
+  }
+}
+
 }  // namespace

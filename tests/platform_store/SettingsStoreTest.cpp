@@ -235,3 +235,44 @@ TEST(SettingsStoreMainTest, WorksInMemoryUntilOpenedAndTheFileWins) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsStoreTest, ABatchReachesOtherReadersOnlyWhenTheOutermostScopeEnds) {
+  SettingsStore other;
+  ASSERT_TRUE(other.Open(file));
+  {
+    eng::StoreBatch outer(store);
+    store.SetInt("Fish1", 6);
+    EXPECT_EQ(store.GetInt("Fish1", 0), 6);  // the batch reads its own writes
+    {
+      eng::StoreBatch inner(store);
+      store.SetInt("BoxIndex", 1);
+    }
+    EXPECT_TRUE(store.InBatch());
+    EXPECT_FALSE(other.HasKey("Fish1"));
+    EXPECT_FALSE(other.HasKey("BoxIndex"));
+  }
+  EXPECT_FALSE(store.InBatch());
+  EXPECT_EQ(other.GetInt("Fish1", 0), 6);
+  EXPECT_EQ(other.GetInt("BoxIndex", 0), 1);
+}
+
+TEST_F(SettingsStoreTest, ClosingCommitsAnOpenBatchAndAStrayCommitIsNamed) {
+  store.BeginBatch();
+  store.SetInt("Gold", 30);
+  Reopen();
+  EXPECT_FALSE(store.InBatch());
+  EXPECT_EQ(store.GetInt("Gold", 0), 30);
+
+  LogCapture capture;
+  store.CommitBatch();
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
+  EXPECT_NE(capture.Lines()[0].text.find("CommitBatch without a BeginBatch"), std::string::npos);
+  store.SetInt("Gold", 31);  // still an ordinary write afterwards
+  Reopen();
+  EXPECT_EQ(store.GetInt("Gold", 0), 31);
+}
+
+}  // namespace
