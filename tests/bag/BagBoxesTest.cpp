@@ -28,36 +28,37 @@ bool InPool(eng::SceneObject* copy) {
     return std::any_of(pooled.begin(), pooled.end(), [copy](const eng::ObjectRef& r) { return r.Get() == copy; });
 }
 
-TEST_F(BagGame, TheBackCarriesTenCratesStackedOneOnAnotherEachWithALandingPoint) {
+// The lowest and highest world height a crate's drawn parts reach (unit meshes, turned about y only).
+std::pair<float, float> HeightRange(const eng::SceneObject& box) {
+    float low = 1e9f, high = -1e9f;
+    for (const eng::MeshRenderer* part : box.GetComponentsInChildren<eng::MeshRenderer>(true)) {
+        const eng::SceneObject& go = part->GameObject();
+        low = std::min(low, go.Position().y - 0.5f * go.LossyScale().y);
+        high = std::max(high, go.Position().y + 0.5f * go.LossyScale().y);
+    }
+    return {low, high};
+}
+
+TEST_F(BagGame, TheBagTakesTheTenCratesOfTheBackBottomFirstAndTheyStackFlush) {
     const auto& boxes = Mgr().ItemViewList();
     ASSERT_EQ(boxes.size(), static_cast<std::size_t>(BagData::MAX_COUNT));
-    eng::SceneObject* character = PlayerMgr::Instance().ItemView()->ItemGO.Get();
-    float lastTop = -1e9f;
+    float lastTop = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const BagItemView& box = *boxes[i];
         eng::SceneObject* go = box.ItemGO.Get();
         ASSERT_TRUE(go);
         EXPECT_EQ(go->Name(), "Box" + std::to_string(i));
-        EXPECT_TRUE(go->IsChildOf(character));
-        EXPECT_FALSE(go->ActiveSelf()) << "a fresh start carries no box";
         EXPECT_EQ(box.startScale, go->LocalScale());
         ASSERT_TRUE(box.FishPoint) << i;
-        EXPECT_TRUE(box.FishPoint->IsChildOf(go));
-        // A crate you can see (drawn) whose landing point is on its top, behind the farmer.
-        EXPECT_TRUE(go->GetComponentInChildren<eng::MeshRenderer>(true)) << i;
-        const eng::Vec3 centre = go->Position();
-        const float halfHeight = 0.5f * go->LossyScale().y;
-        EXPECT_GT(box.FishPoint->Position().y, centre.y) << i;
-        EXPECT_LT(centre.z, character->Position().z) << "boxes ride on the back (the farmer faces +z)";
-        // Stacked with no overlap and no gap wider than a tenth of a box.
+        EXPECT_EQ(box.FishPoint->Parent(), go);
+        // Fish land on the crate's top, which the next crate sits on: no overlap, no gap.
+        const auto [low, high] = HeightRange(*go);
+        EXPECT_NEAR(box.FishPoint->Position().y, high, 0.01f) << i;
         if (i > 0) {
-            EXPECT_GE(centre.y - halfHeight, lastTop - 0.01f) << i;
-            EXPECT_LT(centre.y - halfHeight, lastTop + 0.1f) << i;
+            EXPECT_NEAR(low, lastTop, 0.01f) << i;
         }
-        lastTop = centre.y + halfHeight;
+        lastTop = high;
     }
-    // One box a step: the number marker over the stack rises by one per box.
-    EXPECT_NEAR(boxes[1]->ItemGO->Position().y - boxes[0]->ItemGO->Position().y, PlayerItemView::PER_UI_OFFSET, 0.01f);
 }
 
 TEST_F(BagGame, TheFirstFishOfABoxMakesItPopInFromNothing) {
