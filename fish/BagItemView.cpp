@@ -39,6 +39,18 @@ eng::TweenHandle ScaleSteps(eng::ObjectRef go, eng::Axis axis, std::vector<Scale
         });
 }
 
+// Turns the copy to `euler` and flies it through `points` (in-sine), both over FLY_TIME;
+// `arrive` runs when the path ends, unless the copy is gone by then.
+void FlyCopy(eng::SceneObject* copy, eng::Vec3 euler, std::vector<eng::Vec3> points,
+             std::function<void(eng::SceneObject&)> arrive) {
+    eng::Tweens::Rotate(copy, euler, BagItemView::FLY_TIME);
+    eng::Tweens::Path(copy, std::move(points), BagItemView::FLY_TIME, BagItemView::PATH_RESOLUTION)
+        .SetEase(eng::Ease::InSine)
+        .OnComplete([ref = copy->Ref(), arrive = std::move(arrive)] {
+            if (eng::SceneObject* c = ref.Get()) arrive(*c);
+        });
+}
+
 }  // namespace
 
 BagItemView::BagItemView(eng::SceneObject* itemGO) {
@@ -95,13 +107,10 @@ void BagItemView::FlyToHouse() {
     eng::SceneObject* copy = CreateOtherBox();
     if (!copy) return;
     const eng::Vec3 h = house->Position();
-    eng::Tweens::Rotate(copy, house->EulerAngles(), FLY_TIME);
-    eng::Tweens::Path(copy, {copy->Position(), h - eng::Vec3(0, 0, HOUSE_APPROACH), h}, FLY_TIME, PATH_RESOLUTION)
-        .SetEase(eng::Ease::InSine)
-        .OnComplete([ref = copy->Ref()] {
-            RecycleBox(ref.Get());
-            Send::SendMsg(SendType::ShakeShop, {});
-        });
+    FlyCopy(copy, house->EulerAngles(), {copy->Position(), h - eng::Vec3(0, 0, HOUSE_APPROACH), h}, [](eng::SceneObject& c) {
+        RecycleBox(&c);
+        Send::SendMsg(SendType::ShakeShop, {});
+    });
 }
 
 void BagItemView::FlyToTarget(eng::SceneObject* target, float flyHight) {
@@ -114,12 +123,9 @@ void BagItemView::FlyToTarget(eng::SceneObject* target, float flyHight) {
     const eng::Vec3 p = copy->Position();
     const eng::Vec3 q = target->Position();
     const eng::Vec3 top = (p + q) * 0.5f + eng::Vec3(0, flyHight, 0);
-    eng::Tweens::Rotate(copy, target->EulerAngles(), FLY_TIME);
-    eng::Tweens::Path(copy, {p, top, q}, FLY_TIME, PATH_RESOLUTION)
-        .SetEase(eng::Ease::InSine)
-        .OnComplete([ref = copy->Ref(), slot = target->Ref()] {
-            if (eng::SceneObject* c = ref.Get()) FlyBoxShake(c, c->LocalScale(), slot.Get());
-        });
+    FlyCopy(copy, target->EulerAngles(), {p, top, q}, [slot = target->Ref()](eng::SceneObject& c) {
+        FlyBoxShake(&c, c.LocalScale(), slot.Get());
+    });
 }
 
 void BagItemView::FlyBoxShake(eng::SceneObject* copy, eng::Vec3 s, eng::SceneObject* target) {

@@ -12,6 +12,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "player/PlayerMgr.h"
+#include "tests/support/BusJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -23,29 +24,7 @@ namespace bagtest {
 
 constexpr float FRAME = 1.0f / 60;
 
-// Records every message of one type, in order.
-struct Journal {
-    SendType type;
-    std::vector<Payload> payloads;
-
-    explicit Journal(SendType watched) : type(watched) { Send::RegisterMsg(type, BroadcastCallBack(this, &Journal::On)); }
-    ~Journal() { Send::UnregisterMsg(type, BroadcastCallBack(this, &Journal::On)); }
-    Journal(const Journal&) = delete;
-    Journal& operator=(const Journal&) = delete;
-
-    void On(const Payload& payload) { payloads.push_back(payload); }
-    std::size_t Count() const { return payloads.size(); }
-    // The int elements of each payload, e.g. {{1, 6}, {1, 7}} for FishNumChange.
-    std::vector<std::vector<int>> Ints() const {
-        std::vector<std::vector<int>> out;
-        for (const Payload& p : payloads) {
-            std::vector<int> row;
-            for (std::size_t i = 0; i < p.size(); ++i) row.push_back(At(p, i).AsInt());
-            out.push_back(row);
-        }
-        return out;
-    }
-};
+using test_support::Journal;
 
 // What the store holds for the bag: Fish1..Fish4, BoxIndex, CurBoxFish.
 inline std::array<int, 6> StoredBag() {

@@ -7,16 +7,19 @@
 #include "platform/base/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiText.h"
+#include "tests/support/ChildProcess.h"
 #include "ui/BattleWindow.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 namespace bagtest {
 namespace {
+
+using test_support::ChildGuard;
+using test_support::ReceiveInt;
+using test_support::SendInt;
+using test_support::WaitFor;
 
 class BagRestart : public ::testing::Test {
 protected:
@@ -45,29 +48,6 @@ pid_t ForkGame(const std::filesystem::path& file, Play play) {
     if (!StartShippedGame(engine)) _exit(81);
     _exit(play(engine));
 }
-
-int WaitFor(pid_t child) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
-}
-
-// Kills a child the test did not wait for (a failed assertion), so none is left running.
-class ChildGuard {
-public:
-    explicit ChildGuard(pid_t child) : pid(child) {}
-    ~ChildGuard() {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    ChildGuard(const ChildGuard&) = delete;
-    ChildGuard& operator=(const ChildGuard&) = delete;
-
-private:
-    pid_t pid;
-};
 
 TEST_F(BagRestart, TheNextStartCarriesTheSameStackOfBoxes) {
     const pid_t child = ForkGame(file, [](eng::Engine& engine) {
@@ -123,11 +103,6 @@ std::array<int, 6> StateWith(int total) {
 
 int NextTotal(int total) { return total == SALE_AT ? 0 : total + 1; }
 
-void SendAck(int fd, int value) {
-    if (write(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) _exit(90);
-}
-bool ReceiveAck(int fd, int& value) { return read(fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value); }
-
 TEST_F(BagRestart, AGameKilledAtAnyMomentOfItsCatchesLeavesABagItPassedThrough) {
     // Each round restarts the game on what the file holds, lands fish and sells them as fast
     // as it can, reporting each bag it stored, and is killed after a different number
@@ -147,7 +122,7 @@ TEST_F(BagRestart, AGameKilledAtAnyMomentOfItsCatchesLeavesABagItPassedThrough) 
                     bag.ClearBox(0, {"fish1", "fish2", "fish3", "fish4"});
                 else
                     Land("fish" + std::to_string(total % 4 + 1) + "(Clone)");
-                SendAck(acks[1], bag.Fish1Num() + bag.Fish2Num() + bag.Fish3Num() + bag.Fish4Num());
+                SendInt(acks[1], bag.Fish1Num() + bag.Fish2Num() + bag.Fish3Num() + bag.Fish4Num());
             }
             return 0;
         });
@@ -156,11 +131,11 @@ TEST_F(BagRestart, AGameKilledAtAnyMomentOfItsCatchesLeavesABagItPassedThrough) 
         close(acks[1]);
         const int killAfter = KILL_AFTER[round % std::size(KILL_AFTER)];
         int value = 0;
-        for (int n = 0; n < killAfter && ReceiveAck(acks[0], value); ++n) confirmed = value;
+        for (int n = 0; n < killAfter && ReceiveInt(acks[0], value); ++n) confirmed = value;
         ASSERT_EQ(kill(child, SIGKILL), 0);
         const int status = WaitFor(child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the game stopped by itself, status " << status;
-        while (ReceiveAck(acks[0], value)) confirmed = value;
+        while (ReceiveInt(acks[0], value)) confirmed = value;
         close(acks[0]);
 
         eng::SettingsStore reader;
