@@ -4,6 +4,8 @@
 #include "app/ScenarioDriver.h"
 #include "farm/PlaneMgr.h"
 #include "farm/PointInfo.h"
+#include "fish/BagMgr.h"
+#include "fish/FishItemView.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
@@ -24,6 +26,27 @@ nlohmann::json Pond(const FishpondView& pond, bool big) {
             {"unlocked", pond.IsUnLock()},
             {"active", go && go->ActiveInHierarchy()},
             {"points", points}};
+}
+
+// The bag on the character's back, and the fish on their way into it (caught, not landed).
+nlohmann::json BagState() {
+    const PlaneMgr& mgr = PlaneMgr::Instance();
+    int flying = 0;
+    const auto count = [&flying](const FishpondView& pond) {
+        for (const auto& point : pond.PointItemList())
+            for (const auto& fish : point->fishItemList) flying += fish->State == FishState::FlyToBag ? 1 : 0;
+    };
+    for (const auto& column : mgr.fishpondItemViewArray)
+        for (const auto& pond : column)
+            if (pond) count(*pond);
+    for (const auto& pond : mgr.bigFishpondItemList) count(*pond);
+    const BagData* bag = BagMgr::Instance().FishBagData();
+    nlohmann::json state = {{"flying", flying}};
+    for (int kind = 1; kind <= BagData::KIND_COUNT; ++kind)
+        state[BagData::FISH_KEYS[kind - 1]] = bag ? bag->FishNum(kind) : 0;
+    state[BagData::BOX_INDEX] = bag ? bag->BoxIndex() : 0;
+    state[BagData::CUR_BOX_FISH] = bag ? bag->CurBoxFishNum() : 0;
+    return state;
 }
 
 }  // namespace
@@ -57,6 +80,6 @@ nlohmann::json FarmState() {
 void AddFarmCommands(ScenarioDriver& driver) {
     driver.AddCommand("state", [&driver](const ScenarioDriver::Args& a) {
         if (!a.empty()) throw ScenarioDriver::CommandError("usage: state");
-        driver.Print({{"state", {{"farm", FarmState()}, {"player", PlayerStateJson()}}}});
+        driver.Print({{"state", {{"farm", FarmState()}, {"player", PlayerStateJson()}, {"bag", BagState()}}}});
     });
 }

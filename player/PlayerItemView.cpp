@@ -6,7 +6,6 @@
 #include "farm/FishpondView.h"
 #include "farm/PlaneMgr.h"
 #include "farm/PointInfo.h"
-#include "fish/BagData.h"
 #include "fish/BagMgr.h"
 #include "platform/animation/Animator.h"
 #include "platform/fx/ParticleSystem.h"
@@ -302,9 +301,8 @@ void PlayerItemView::CheckShowButton(eng::Collider& col) {
     const std::shared_ptr<FishpondView> pond = PlaneMgr::Instance().GetFishpondView(&col.GameObject());
     if (!pond) return;
     const std::optional<std::string> next = pond->GetNextStateString();
-    const BagData* bag = BagMgr::Instance().FishBagData();
-    const bool bagFull = bag && bag->BoxIndex() >= BagData::MAX_COUNT;
-    const bool show = !(next && *next == "Catch" && bagFull);
+    // A full bag offers no catch: the pond keeps its fish until boxes are sold.
+    const bool show = !(next && *next == "Catch" && BagMgr::Instance().CheckBagIsMax());
     // No action travels as the empty name, which closes every button.
     Send::SendMsg(SendType::ShowBtn, {show, next.value_or(std::string())});
     targetFishpondView = pond;

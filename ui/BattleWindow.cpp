@@ -2,7 +2,7 @@
 
 #include "core/bus/Send.h"
 #include "core/save/CurrencyMgr.h"
-#include "core/save/LocalSave.h"
+#include "fish/BagMgr.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/Tweens.h"
@@ -58,12 +58,10 @@ void BattleWindow::InitCtrl() {
 
 void BattleWindow::OnPreOpen() {
     SetNumber(txtMoney, CurrencyMgr::Instance().Gold());
-    // The bag's kind counts are the stored keys "Fish1".."Fish4"; the bag data does not hold
-    // them yet, so they are read from the store, where the bag writes them on every change.
-    SetNumber(txtFish1, LocalSave::GetInt("Fish1", 0));
-    SetNumber(txtFish2, LocalSave::GetInt("Fish2", 0));
-    SetNumber(txtFish3, LocalSave::GetInt("Fish3", 0));
-    SetNumber(txtFish4, LocalSave::GetInt("Fish4", 0));
+    // The bag holds the counts; while the HUD is open it follows them through FishNumChange.
+    const BagData* bag = BagMgr::Instance().FishBagData();
+    for (int kind = 1; kind <= BagData::KIND_COUNT; ++kind)
+        ShowFishCount(kind, bag ? bag->FishNum(kind) : 0);
 }
 
 void BattleWindow::InitMsg() {
@@ -110,9 +108,9 @@ void BattleWindow::OnShowGoldFX(const Payload& payload) {
 
 void BattleWindow::OnGoldChange(const Payload& payload) { SetNumber(txtMoney, At(payload, 1).AsInt()); }
 
-void BattleWindow::OnFishNumChange(const Payload& payload) {
-    const int kind = At(payload, 0).AsInt();
-    const int count = At(payload, 1).AsInt();
+void BattleWindow::OnFishNumChange(const Payload& payload) { ShowFishCount(At(payload, 0).AsInt(), At(payload, 1).AsInt()); }
+
+void BattleWindow::ShowFishCount(int kind, int count) {
     if (eng::UiText* text = FishText(kind)) text->SetText(std::to_string(count));
 }
 

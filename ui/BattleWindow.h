@@ -67,6 +67,8 @@ public:
 
 private:
     eng::UiText* FishText(int kind) const;
+    // Writes the count into the counter of kind 1..4; other kinds are ignored.
+    void ShowFishCount(int kind, int count);
     // The button and its recorded tween for an action name; nullptr for another name.
     eng::Ref<eng::Button>* ButtonFor(const std::string& btnName, eng::TweenHandle*& recorded);
 

@@ -16,6 +16,7 @@
 #include "core/state/GameStateMgr.h"
 #include "core/state/LevelMgr.h"
 #include "farm/PlaneMgr.h"
+#include "fish/BagMgr.h"
 #include "player/CameraMgr.h"
 #include "player/PlayerMgr.h"
 #include "platform/base/Log.h"
@@ -51,6 +52,7 @@ void Launch::InitClient() {
 void Launch::InitLogic() {
     // Order matters: the level load of the level manager relies on the managers before it.
     PlaneMgr::Instance().Init();
+    BagMgr::Instance().Init();
     CameraMgr::Instance().Init();
     PlayerMgr::Instance().InitMsg();
     CurrencyMgr::Instance().Init();

@@ -5,6 +5,7 @@
 #include "core/save/CurrencyMgr.h"
 #include "core/save/LocalSave.h"
 #include "core/state/GameStateMgr.h"
+#include "fish/BagMgr.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
@@ -64,19 +65,20 @@ TEST_F(BattleWindowTest, OpeningShowsTheCurrentGoldAndFishCounts) {
     LocalSave::SetInt("Fish1", 3);
     LocalSave::SetInt("Fish3", 12);
     LocalSave::SetInt("Fish4", 7);
+    BagMgr::Instance().Refresh();  // the bag loads them, as on a level load
     ASSERT_TRUE(OpenHud());
     EXPECT_EQ(Money(), "57");
     EXPECT_EQ(FishTexts(), (std::array<std::string, 4>{"3", "0", "12", "7"}));
 }
 
 TEST_F(BattleWindowTest, OpeningAgainShowsValuesThatChangedWhileItWasClosed) {
+    BagMgr::Instance().Refresh();
     ASSERT_TRUE(OpenHud());
     WindowMgr::Instance().CloseWindow<BattleWindow>();
     CurrencyMgr::Instance().SetGold(99);  // its GoldChange finds the HUD closed
-    Send::SendMsg(SendType::FishNumChange, {2, 5});
+    BagMgr::Instance().FishBagData()->SetFish2Num(5);  // and so does its FishNumChange
     EXPECT_EQ(Money(), "0");
     EXPECT_EQ(FishTexts()[1], "0");
-    LocalSave::SetInt("Fish2", 5);
     OpenHud();
     EXPECT_EQ(Money(), "99");
     EXPECT_EQ(FishTexts()[1], "5");
