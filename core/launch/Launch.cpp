@@ -17,6 +17,9 @@
 #include "core/state/LevelMgr.h"
 #include "farm/PlaneMgr.h"
 #include "fish/BagMgr.h"
+#include "fish/BoatCtrl.h"
+#include "fish/Shop1ItemView.h"
+#include "fish/Shop2ItemView.h"
 #include "player/CameraMgr.h"
 #include "player/PlayerMgr.h"
 #include "platform/base/Log.h"
@@ -57,6 +60,7 @@ void Launch::InitLogic() {
     PlayerMgr::Instance().InitMsg();
     CurrencyMgr::Instance().Init();
     LevelMgr::Instance().Init();
+    BoatCtrl::Instance().Init();
     ObjectPool::Instance().Init();
     BattleMgr::Instance().Init();
     GradeMgr::Instance().Init();
@@ -66,10 +70,14 @@ void Launch::InitLogic() {
     SignMgr::Instance().Init();
     SettingsMgr::Instance().Init();
     GameStateMgr::Instance().SwitchState(GameState::Battle);
+    // Gold a sale still owed when the game last stopped counts in on the open HUD.
+    CurrencyMgr::Instance().PayOwedGold();
 }
 
 void Launch::Update() {
     PlayerMgr::Instance().m_Update();
     CameraMgr::Instance().m_Update();
     PlaneMgr::Instance().m_Update();
+    Shop1ItemView::Instance().m_Update();
+    Shop2ItemView::Instance().m_Update();
 }
