@@ -86,6 +86,24 @@ TEST_F(HouseSale, TheBoxesFlyIntoTheHouseTopFirstAndEachArrivalWobblesIt) {
     EXPECT_GT(fx->Forward().y, 0.9999f);
 }
 
+TEST_F(HouseSale, AFishLandingWhileTheBoxesFlyKeepsTheBoxItLandsInOnTheBack) {
+    Land("fish1(Clone)", 30);
+    Run(0.5f);
+    Journal leaving(SendType::ClearOneBag);
+    Send::SendMsg(SendType::BoxToHouse, {});  // boxes 2, 1, 0 are to fly, 0.15 s apart
+    ASSERT_EQ(Bag().BoxIndex(), 0);
+    Frames(1);
+    Land("fish2(Clone)");  // a fish still in flight from the pond lands: box 0 is in use again
+    Run(1.0f);
+    ASSERT_EQ(leaving.Count(), 2u);
+    EXPECT_EQ(At(leaving.payloads[1], 0).AsView<BagItemView>(), Box(1));
+    EXPECT_EQ(bagtest::ShownBoxes(), bagtest::FirstShown(1));
+    EXPECT_EQ(Bag().BoxIndex(), 1);
+    EXPECT_EQ(Bag().CurBoxFishNum(), 1);
+    EXPECT_EQ(Bag().Fish2Num(), 1);
+    EXPECT_EQ(Purse().OwedGold() + Purse().Gold(), 150);
+}
+
 TEST_F(HouseSale, ASecondWalkInWithinThreeSecondsSellsNothing) {
     Land("fish1(Clone)", 10);
     Run(0.5f);

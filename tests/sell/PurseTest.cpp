@@ -3,6 +3,7 @@
 // owed into "Gold" in one store batch; the earnings count all gold ever credited by sales.
 #include "SellFixture.h"
 
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/UiText.h"
 #include "ui/BattleWindow.h"
 
@@ -100,9 +101,23 @@ TEST_F(Purse, AStoreFromBeforeTheEarningsStartsThemAtItsGoldAndWhatIsOwed) {
     }
 }
 
+// Each coin as the HUD hears of it: whether it is being written inside a store batch, and
+// what the store reads then for the owed gold.
+struct CoinWatch {
+    std::vector<bool> inBatch;
+    std::vector<int> owedThen;
+    CoinWatch() { Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack(this, &CoinWatch::On)); }
+    ~CoinWatch() { Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack(this, &CoinWatch::On)); }
+    void On(const Payload&) {
+        inBatch.push_back(eng::SettingsStore::Main().InBatch());
+        owedThen.push_back(Stored(CurrencyMgr::OWED_GOLD));
+    }
+};
+
 TEST_F(Purse, EveryStoredStepOfASaleKeepsGoldPlusOwedEqualToTheEarnings) {
     Store({7, std::nullopt, std::nullopt});
     Start();
+    CoinWatch coins;
     Land("fish1(Clone)", 8);
     Land("fish2(Clone)", 5);
     Send::SendMsg(SendType::BoxToHouse, {});
@@ -113,6 +128,12 @@ TEST_F(Purse, EveryStoredStepOfASaleKeepsGoldPlusOwedEqualToTheEarnings) {
         Frames(1);
     }
     EXPECT_EQ(Stored(CurrencyMgr::GOLD), earned);
+    // Each coin and the owed gold it came from reach the file in one batch.
+    ASSERT_EQ(coins.inBatch.size(), 90u);
+    for (std::size_t i = 0; i < coins.inBatch.size(); ++i) {
+        EXPECT_TRUE(coins.inBatch[i]) << i;
+        EXPECT_EQ(coins.owedThen[i], 89 - static_cast<int>(i)) << i;
+    }
     // Paying into a price marker spends gold: what went into the farm and the gold add up.
     CurrencyMgr::Instance().SetGold(CurrencyMgr::Instance().Gold() - 10);
     EXPECT_EQ(Stored(CurrencyMgr::GOLD_EARNED), earned);
