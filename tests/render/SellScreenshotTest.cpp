@@ -93,17 +93,21 @@ TEST_F(SellScreenshot, BoxesFlyOffTheFarmerIntoTheShopHouse) {
 
 TEST_F(SellScreenshot, TheBoatAtThePierCarriesTheSoldBoxes) {
     Play(false, "store set int Fish3 25\nstore set int Fish4 15\nstore set int BoxIndex 4\nstore set int CurBoxFish 0\n");
-    // Onto the pier, just inside its trigger: four boxes fly onto the boat, all aboard 1.3 s
-    // after the sale starts; the boat leaves at 1.7 s, slowly at first. Twelve seconds on it
-    // is back, empty.
-    const auto states = Play(true, "frames 2\nwalk 36 -27.5\nwalk 38.3 -28\nwait 1.3\nstate\nscreenshot " +
-                                       ShotPath("loaded.png") + "\nwait 12\nstate\nscreenshot " + ShotPath("back.png") + "\n");
-    ASSERT_EQ(states.size(), 2u);
-    EXPECT_EQ(states[0]["boat"]["boxes"], 4);
-    // A slow frame may have let it start: it is still by the pier then.
-    EXPECT_TRUE(states[0]["boat"]["atBerth"] == true || states[0]["boat"]["state"] == "SailingOut") << states[0]["boat"];
-    EXPECT_EQ(states[1]["boat"], nlohmann::json::parse(R"({"state":"AtBerth","atBerth":true,"boxes":0})"));
-    const auto loaded = Shot("loaded.png");
+    // Onto the pier: four boxes fly onto the boat, all aboard 1.3 s after the sale starts, and
+    // the boat leaves at 1.7 s. Frames come as the machine draws them, so shots every 0.15 s
+    // look for that window; twelve seconds on the boat is back, empty.
+    std::string script = "frames 2\nwalk 36 -27.5\nwalk 40.5 -28\nwait 0.6\n";
+    constexpr int SHOTS = 10;
+    for (int i = 0; i < SHOTS; ++i) script += "wait 0.15\nstate\nscreenshot " + ShotPath("loaded" + std::to_string(i) + ".png") + "\n";
+    script += "wait 12\nstate\nscreenshot " + ShotPath("back.png") + "\n";
+    const auto states = Play(true, script);
+    ASSERT_EQ(states.size(), SHOTS + 1u);
+    EXPECT_EQ(states[SHOTS]["boat"], nlohmann::json::parse(R"({"state":"AtBerth","atBerth":true,"boxes":0})"));
+    int loadedShot = -1;
+    for (int i = 0; i < SHOTS && loadedShot < 0; ++i)
+        if (states[i]["boat"] == nlohmann::json::parse(R"({"state":"AtBerth","atBerth":true,"boxes":4})")) loadedShot = i;
+    ASSERT_GE(loadedShot, 0) << "no shot of the boat at its berth with the four boxes";
+    const auto loaded = Shot("loaded" + std::to_string(loadedShot) + ".png");
     const auto back = Shot("back.png");
     ASSERT_TRUE(loaded && back);
     // The boat's deck fills the lower middle of the picture; the crates on it show there, and
