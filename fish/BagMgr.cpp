@@ -156,12 +156,6 @@ std::vector<BagMgr::SaleBox> BagMgr::SaleBoxes(const Sale& sale) const {
     return boxes;
 }
 
-std::shared_ptr<BagItemView> BagMgr::Take(const SaleBox& box, bool& stillSold) const {
-    std::shared_ptr<BagItemView> view = box.view.lock();
-    stillSold = view && bagData && box.index >= bagData->BoxIndex();
-    return view;
-}
-
 void BagMgr::OnBoxToHouse(const Payload&) {
     if (!CanSell(Shop1ItemView::SHOP_NAME)) return;
     Shop1ItemView::Instance().ForbidSellFish();
@@ -179,10 +173,9 @@ void BagMgr::OnBoxToBoat(const Payload&) {
 
 eng::Routine BagMgr::HouseRoutine(std::vector<SaleBox> boxes) {
     for (const SaleBox& box : boxes) {
-        bool stillSold = false;
-        const auto view = Instance().Take(box, stillSold);
-        if (!view) co_return;
-        if (!stillSold) continue;
+        const auto view = box.view.lock();
+        if (!view) co_return;  // a level load took the boxes
+        if (!Instance().OutOfUse(box)) continue;
         view->FlyToHouse();
         co_await eng::WaitSeconds{HOUSE_BOX_GAP};
     }
@@ -193,10 +186,9 @@ eng::Routine BagMgr::PierRoutine(std::vector<SaleBox> boxes) {
     int flyHight = 0;
     int loaded = 0;
     for (const SaleBox& box : boxes) {
-        bool stillSold = false;
-        const auto view = Instance().Take(box, stillSold);
-        if (!view) co_return;
-        if (!stillSold) continue;
+        const auto view = box.view.lock();
+        if (!view) co_return;  // a level load took the boxes
+        if (!Instance().OutOfUse(box)) continue;
         if (eng::SceneObject* target = BoatCtrl::Instance().GetPutBoxPoint(slot)) {
             view->FlyToTarget(target, static_cast<float>(flyHight));
             ++loaded;

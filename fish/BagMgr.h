@@ -13,7 +13,6 @@
 #include "core/bus/MsgValue.h"
 #include "fish/BagData.h"
 #include "fish/BagItemView.h"
-
 #include "platform/scene/Routine.h"
 
 #include <memory>
@@ -112,9 +111,9 @@ private:
     };
     // The boxes a sale sends, top first.
     std::vector<SaleBox> SaleBoxes(const Sale& sale) const;
-    // The box, unless a level load took it (nullptr); `stillSold` is false when a fish that
-    // landed since the sale started has put it back into use, and then it stays.
-    std::shared_ptr<BagItemView> Take(const SaleBox& box, bool& stillSold) const;
+    // False once a fish that landed since the sale started has put the box back into use:
+    // then it stays on the back.
+    bool OutOfUse(const SaleBox& box) const { return bagData && box.index >= bagData->BoxIndex(); }
     static eng::Routine HouseRoutine(std::vector<SaleBox> boxes);
     static eng::Routine PierRoutine(std::vector<SaleBox> boxes);
 

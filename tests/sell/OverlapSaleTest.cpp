@@ -60,7 +60,14 @@ TEST_F(OverlapSale, ASecondWalkOntoThePierBeforeTheBoatLeavesSellsOnlyFishCaught
     WalkAway();
     WalkOntoPier();
     EXPECT_EQ(Purse().GoldEarned(), 360);
-    Run(12.0f);
+    // Both sales send the boat off; it makes one trip with all their boxes.
+    std::vector<BoatState> trip{Boat().State()};
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        Frames(1);
+        if (Boat().State() != trip.back()) trip.push_back(Boat().State());
+    }
+    EXPECT_EQ(trip, (std::vector<BoatState>{BoatState::AtBerth, BoatState::SailingOut, BoatState::Unloading,
+                                            BoatState::SailingIn, BoatState::AtBerth}));
     EXPECT_EQ(Purse().Gold(), 360);
     EXPECT_EQ(Purse().OwedGold(), 0);
     EXPECT_EQ(Boat().State(), BoatState::AtBerth);

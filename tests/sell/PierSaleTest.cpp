@@ -139,5 +139,29 @@ TEST_F(PierSale, SixBoxesFlyOnArcsOfZeroToFourUnitsThenZeroAgain) {
     EXPECT_EQ(Purse().Gold() + Purse().OwedGold(), 60 * 20);
 }
 
+TEST_F(PierSale, ASecondSendOffWhileTheBoatIsAwayChangesNothing) {
+    // Two pier sales before one departure each send the boat off; the later one arrives while
+    // it sails. It makes one trip: out of sight it waits at the unloading point, and comes back.
+    const eng::Vec3 out = Level().BoatOutPoint()->Position();
+    const eng::Vec3 berth = Level().BoatInPoint()->Position();
+    eng::SceneObject* boat = Boat().ItemGO.Get();
+    Send::SendMsg(SendType::BoatMoveOut, {});
+    Run(0.8f);
+    ASSERT_EQ(Boat().State(), BoatState::SailingOut);
+    Send::SendMsg(SendType::BoatMoveOut, {});
+    std::vector<BoatState> trip{Boat().State()};
+    float farthestFromOutWhileUnloading = 0;
+    for (int frame = 0; frame < 12 * 60; ++frame) {
+        Frames(1);
+        if (Boat().State() != trip.back()) trip.push_back(Boat().State());
+        if (Boat().State() == BoatState::Unloading)
+            farthestFromOutWhileUnloading = std::max(farthestFromOutWhileUnloading, glm::length(boat->Position() - out));
+    }
+    EXPECT_EQ(trip, (std::vector<BoatState>{BoatState::SailingOut, BoatState::Unloading, BoatState::SailingIn, BoatState::AtBerth}));
+    EXPECT_LT(farthestFromOutWhileUnloading, 1e-3f);
+    EXPECT_LT(glm::length(boat->Position() - berth), 1e-3f);
+    EXPECT_TRUE(Pier().IsCanSellFish());
+}
+
 }  // namespace
 }  // namespace selltest
