@@ -55,8 +55,8 @@ void BoatCtrl::CarMove(eng::SceneObject* target, float duration) {
     eng::Tweens::Move(boat, target->Position(), duration)
         .SetEase(leaving ? eng::Ease::InSine : eng::Ease::OutSine)
         .OnComplete([leaving, boatRef = boat->Ref()] {
+            // Runs only while this boat exists: a level load destroys it and ends the tween.
             BoatCtrl& ctrl = BoatCtrl::Instance();
-            if (!ctrl.ItemGO.Is(boatRef.Get())) return;  // a new level brought its own boat
             if (!leaving) {
                 ctrl.state = BoatState::AtBerth;
                 Shop2ItemView::Instance().SetShop2State(true);
@@ -64,6 +64,8 @@ void BoatCtrl::CarMove(eng::SceneObject* target, float duration) {
             }
             ctrl.ClearCarryBox();
             ctrl.state = BoatState::Unloading;
+            // Delayed actions are never cancelled: this one stops itself once a new level
+            // has brought its own boat.
             ToolMgr::Instance().DelayCallBack(
                 [boatRef] {
                     BoatCtrl& later = BoatCtrl::Instance();

@@ -163,5 +163,31 @@ TEST_F(PierSale, ASecondSendOffWhileTheBoatIsAwayChangesNothing) {
     EXPECT_TRUE(Pier().IsCanSellFish());
 }
 
+TEST_F(PierSale, ALevelLoadDuringATripLeavesTheNewBoatAtItsBerthWithThePierOpen) {
+    struct Case {
+        const char* when;
+        float after;  // seconds after the send-off
+    };
+    for (const Case c : {Case{"sailing out", 1.0f}, Case{"unloading", 4.5f}}) {
+        SCOPED_TRACE(c.when);
+        Send::SendMsg(SendType::BoatMoveOut, {});
+        Run(c.after);
+        ASSERT_FALSE(Pier().IsCanSellFish());
+        Send::SendMsg(SendType::Replay, {});
+        eng::SceneObject* boat = Boat().ItemGO.Get();
+        ASSERT_TRUE(boat);
+        const eng::Vec3 berth = Level().BoatInPoint()->Position();
+        EXPECT_EQ(Boat().State(), BoatState::AtBerth);
+        EXPECT_TRUE(Pier().IsCanSellFish());
+        // The old trip's steps find their boat gone and leave the new one alone.
+        for (int frame = 0; frame < 10 * 60; ++frame) {
+            Frames(1);
+            ASSERT_EQ(Boat().State(), BoatState::AtBerth) << frame;
+        }
+        EXPECT_LT(glm::length(boat->Position() - berth), 1e-4f);
+        EXPECT_TRUE(Pier().IsCanSellFish());
+    }
+}
+
 }  // namespace
 }  // namespace selltest
