@@ -10,6 +10,25 @@ namespace {
 
 using BoxCount = SellGame;
 
+TEST_F(BoxCount, ASaleTakesTheBoxesOfTenItsFishFillRoundedUp) {
+    struct Case {
+        int fish1, fish2, fish3;  // fish3 the house does not buy
+        int boxes;
+    };
+    const Case cases[] = {{0, 0, 9, 0}, {1, 0, 0, 1}, {4, 6, 0, 1}, {5, 6, 0, 2}, {20, 5, 7, 3}, {10, 20, 0, 3}, {50, 50, 0, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fish1) + " + " + std::to_string(c.fish2));
+        Bag().SetFishNum(1, c.fish1);
+        Bag().SetFishNum(2, c.fish2);
+        Bag().SetFishNum(3, c.fish3);
+        EXPECT_EQ(Mgr().CalSellBoxNum("Shop1"), c.boxes);
+        EXPECT_EQ(Mgr().CheckFishMargin("Shop1"), c.boxes > 0);
+    }
+    EXPECT_EQ(Mgr().CalSellBoxNum("Shop3"), 0) << "no such shop";
+    EXPECT_FALSE(Mgr().CheckFishMargin("Shop3"));
+    EXPECT_EQ(Mgr().GetFishValue("fish5"), 0);
+}
+
 TEST_F(BoxCount, ASaleOfMoreBoxesThanAreInUseSendsThoseThereAreAndPaysEveryFish) {
     struct Case {
         const char* shop;
