@@ -171,8 +171,11 @@ void BagMgr::OnBoxToBoat(const Payload&) {
     CoDelegator::Coroutine(PierRoutine(SaleBoxes(*sale)));
 }
 
+// Both routines walk their boxes by index: GCC 12 with AddressSanitizer built a range-for
+// around co_await that went on past the last box.
 eng::Routine BagMgr::HouseRoutine(std::vector<SaleBox> boxes) {
-    for (const SaleBox& box : boxes) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const SaleBox& box = boxes[i];
         const auto view = box.view.lock();
         if (!view) co_return;  // a level load took the boxes
         if (!Instance().OutOfUse(box)) continue;
@@ -185,7 +188,8 @@ eng::Routine BagMgr::PierRoutine(std::vector<SaleBox> boxes) {
     int slot = 0;
     int flyHight = 0;
     int loaded = 0;
-    for (const SaleBox& box : boxes) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const SaleBox& box = boxes[i];
         const auto view = box.view.lock();
         if (!view) co_return;  // a level load took the boxes
         if (!Instance().OutOfUse(box)) continue;
