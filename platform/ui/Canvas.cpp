@@ -44,6 +44,24 @@ bool Canvas::ParseScaleMode(std::string_view text, CanvasScaleMode& mode) {
     return true;
 }
 
+void Canvas::SetSortOrder(int order) {
+    if (order == sortOrder) return;
+    sortOrder = order;
+    UiSystem::LayoutSettingsChanged();
+}
+
+void Canvas::SetOverrideSorting(bool on) {
+    if (on == overrideSorting) return;
+    overrideSorting = on;
+    UiSystem::LayoutSettingsChanged();
+}
+
+void Canvas::SetScaleMode(CanvasScaleMode mode) {
+    if (mode == scaleMode) return;
+    scaleMode = mode;
+    UiSystem::LayoutSettingsChanged();
+}
+
 bool Canvas::IsRootCanvas() const { return CanvasAbove(GameObject()) == nullptr; }
 
 Canvas* Canvas::RootCanvas() {

@@ -3,6 +3,7 @@
 #include "platform/content/Fields.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 #include <vector>
@@ -37,11 +38,25 @@ Vec2 UiRect::Size() const {
     return sizeDelta + (anchorMax - anchorMin) * parentSize;
 }
 
-void UiRect::SetSize(Vec2 size) { sizeDelta = size - (Size() - sizeDelta); }
+void UiRect::SetSize(Vec2 size) { SetSizeDelta(size - (Size() - sizeDelta)); }
+
+void UiRect::SetSizeDelta(Vec2 delta) {
+    if (delta == sizeDelta) return;
+    sizeDelta = delta;
+    UiSystem::LayoutSettingsChanged();
+}
+
+void UiRect::SetPivot(Vec2 value) {
+    if (value == pivot) return;
+    pivot = value;
+    UiSystem::LayoutSettingsChanged();
+}
 
 void UiRect::SetAnchors(Vec2 min, Vec2 max) {
+    if (min == anchorMin && max == anchorMax) return;
     anchorMin = min;
     anchorMax = max;
+    UiSystem::LayoutSettingsChanged();
 }
 
 Vec2 UiRect::AnchorOffset() const {
