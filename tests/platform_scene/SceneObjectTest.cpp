@@ -249,3 +249,41 @@ TEST(FrameLoop, HooksMayRemoveThemselvesAndOthersWhileTheyRun) {
     engine.Step(0.02f);
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "added"}));
 }
+
+namespace {
+// Services are made by the engine with no arguments, so they report through this.
+std::vector<std::string>* serviceJournal = nullptr;
+
+struct OlderService {
+    OlderService() { serviceJournal->push_back("older made"); }
+    ~OlderService() { serviceJournal->push_back("older freed"); }
+};
+// Relies on the older one while it is made and while it is freed.
+struct NewerService {
+    NewerService() {
+        Engine::Get().Service<OlderService>();
+        serviceJournal->push_back("newer made");
+    }
+    ~NewerService() {
+        const bool olderThere = Engine::Get().FindService<OlderService>() != nullptr;
+        const bool selfThere = Engine::Get().FindService<NewerService>() != nullptr;
+        serviceJournal->push_back(std::string("newer freed") + (olderThere ? ", older there" : "") +
+                                  (selfThere ? ", itself there" : ""));
+    }
+};
+}  // namespace
+
+TEST(FrameLoop, ServicesAreMadeOnceOnFirstUseAndFreedNewestFirst) {
+    std::vector<std::string> journal;
+    serviceJournal = &journal;
+    {
+        Engine engine;
+        EXPECT_EQ(engine.FindService<NewerService>(), nullptr);
+        NewerService& newer = engine.Service<NewerService>();
+        EXPECT_EQ(&engine.Service<NewerService>(), &newer);
+        EXPECT_EQ(engine.FindService<NewerService>(), &newer);
+        EXPECT_NE(engine.FindService<OlderService>(), nullptr);
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"older made", "newer made", "newer freed, older there", "older freed"}));
+    serviceJournal = nullptr;
+}
