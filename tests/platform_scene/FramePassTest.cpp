@@ -93,9 +93,9 @@ TEST(FramePass, ChangesMadeDuringTheUpdatePassFollowTheLifetimeRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Journal journal;
         Engine engine;
         Scene& scene = engine.GetScene();
-        Journal journal;
         const bool made = c.before != Before::Absent;
         Actor* target = nullptr;
         if (c.targetFirst && made) target = AddActor(scene, journal, "T");
@@ -119,9 +119,9 @@ TEST(FramePass, ChangesMadeDuringTheUpdatePassFollowTheLifetimeRule) {
 }
 
 TEST(FramePass, ChangesMadeDuringTheStartPassFollowTheLifetimeRule) {
+    Journal journal;
     Engine engine;
     Scene& scene = engine.GetScene();
-    Journal journal;
     Actor* first = AddActor(scene, journal, "A");
     Actor* disabled = AddActor(scene, journal, "B");
     Actor* destroyed = AddActor(scene, journal, "C");
@@ -140,9 +140,9 @@ TEST(FramePass, ChangesMadeDuringTheStartPassFollowTheLifetimeRule) {
 }
 
 TEST(FramePass, CallsFollowTheOrderComponentsWereMadeInNotTheHierarchy) {
+    Journal journal;
     Engine engine;
     Scene& scene = engine.GetScene();
-    Journal journal;
     SceneObject* root = scene.CreateObject("Root");
     SceneObject* child = scene.CreateObject("Child", root);
     child->AddComponent<Actor>(&journal, "1");
@@ -161,9 +161,9 @@ TEST(FramePass, CallsFollowTheOrderComponentsWereMadeInNotTheHierarchy) {
 }
 
 TEST(FramePass, AComponentThatEndsItselfOrTheOthersMidPassLeavesTheRestRunning) {
+    Journal journal;
     Engine engine;
     Scene& scene = engine.GetScene();
-    Journal journal;
     Actor* a = AddActor(scene, journal, "A");
     Actor* b = AddActor(scene, journal, "B");
     AddActor(scene, journal, "C");
@@ -177,9 +177,9 @@ TEST(FramePass, AComponentThatEndsItselfOrTheOthersMidPassLeavesTheRestRunning) 
 // What keeps a frame's cost to the work: only components that may have something to do are
 // visited, and a class without an Update of its own stops being visited after its first frame.
 TEST(FramePass, VisitsOnlyComponentsWithWorkToDo) {
+    Journal journal;
     Engine engine;
     Scene& scene = engine.GetScene();
-    Journal journal;
     SceneObject* level = scene.CreateObject("Level");
     for (int i = 0; i < 50; ++i) scene.CreateObject("Tile", level)->AddComponent<Still>();
     Actor* a = AddActor(scene, journal, "A");
@@ -257,9 +257,9 @@ TEST(FramePass, AComponentWhoseAwakeSwitchesItsObjectOffRunsOnceTheObjectIsBack)
         using Actor::Actor;
         void Awake() override { GameObject().SetActive(false); }
     };
+    Journal journal;
     Engine engine;
     Scene& scene = engine.GetScene();
-    Journal journal;
     SceneObject* object = scene.CreateObject("Shy");
     object->SetActive(false);
     object->AddComponent<ShyActor>(&journal, "S");

@@ -122,9 +122,9 @@ TEST(SceneObject, SiblingsAndPaths) {
 }
 
 TEST(SceneObject, ActiveFlagsAndHooks) {
+    std::vector<std::string> journal;  // outlives the engine, whose teardown still calls OnDisable
     Engine engine;
     Scene& scene = engine.GetScene();
-    std::vector<std::string> journal;
     SceneObject* parent = scene.CreateObject("P");
     SceneObject* child = scene.CreateObject("C", parent);
     parent->SetActive(false);
@@ -147,9 +147,9 @@ TEST(SceneObject, ActiveFlagsAndHooks) {
 }
 
 TEST(SceneObject, DestroyReadsAsNoneAtOnceAndFreesAtFrameEnd) {
+    std::vector<std::string> journal;
     Engine engine;
     Scene& scene = engine.GetScene();
-    std::vector<std::string> journal;
     SceneObject* root = scene.CreateObject("Root");
     SceneObject* child = scene.CreateObject("Child", root);
     auto* probe = child->AddComponent<Probe>(&journal, "c");
