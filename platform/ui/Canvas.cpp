@@ -44,23 +44,11 @@ bool Canvas::ParseScaleMode(std::string_view text, CanvasScaleMode& mode) {
     return true;
 }
 
-void Canvas::SetSortOrder(int order) {
-    if (order == sortOrder) return;
-    sortOrder = order;
-    UiSystem::LayoutSettingsChanged();
-}
+void Canvas::SetSortOrder(int order) { UiSystem::SetLayoutSetting(sortOrder, order); }
 
-void Canvas::SetOverrideSorting(bool on) {
-    if (on == overrideSorting) return;
-    overrideSorting = on;
-    UiSystem::LayoutSettingsChanged();
-}
+void Canvas::SetOverrideSorting(bool on) { UiSystem::SetLayoutSetting(overrideSorting, on); }
 
-void Canvas::SetScaleMode(CanvasScaleMode mode) {
-    if (mode == scaleMode) return;
-    scaleMode = mode;
-    UiSystem::LayoutSettingsChanged();
-}
+void Canvas::SetScaleMode(CanvasScaleMode mode) { UiSystem::SetLayoutSetting(scaleMode, mode); }
 
 bool Canvas::IsRootCanvas() const { return CanvasAbove(GameObject()) == nullptr; }
 

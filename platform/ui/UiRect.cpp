@@ -40,23 +40,13 @@ Vec2 UiRect::Size() const {
 
 void UiRect::SetSize(Vec2 size) { SetSizeDelta(size - (Size() - sizeDelta)); }
 
-void UiRect::SetSizeDelta(Vec2 delta) {
-    if (delta == sizeDelta) return;
-    sizeDelta = delta;
-    UiSystem::LayoutSettingsChanged();
-}
+void UiRect::SetSizeDelta(Vec2 delta) { UiSystem::SetLayoutSetting(sizeDelta, delta); }
 
-void UiRect::SetPivot(Vec2 value) {
-    if (value == pivot) return;
-    pivot = value;
-    UiSystem::LayoutSettingsChanged();
-}
+void UiRect::SetPivot(Vec2 value) { UiSystem::SetLayoutSetting(pivot, value); }
 
 void UiRect::SetAnchors(Vec2 min, Vec2 max) {
-    if (min == anchorMin && max == anchorMax) return;
-    anchorMin = min;
-    anchorMax = max;
-    UiSystem::LayoutSettingsChanged();
+    UiSystem::SetLayoutSetting(anchorMin, min);
+    UiSystem::SetLayoutSetting(anchorMax, max);
 }
 
 Vec2 UiRect::AnchorOffset() const {

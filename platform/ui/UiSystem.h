@@ -74,6 +74,13 @@ public:
     void Layout();
     // Rectangles and canvases call it when a setting the layout reads changes.
     static void LayoutSettingsChanged();
+    // Sets one such setting, telling the layout when the value is new.
+    template <class T>
+    static void SetLayoutSetting(T& setting, const T& value) {
+        if (setting == value) return;
+        setting = value;
+        LayoutSettingsChanged();
+    }
     // How many times the UI has been laid out.
     std::uint64_t LayoutPasses() const { return tree.Builds(); }
 
