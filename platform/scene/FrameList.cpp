@@ -9,11 +9,6 @@ std::vector<FrameList::Item>::iterator FrameList::Find(std::uint64_t order) {
                             [](const Item& item, std::uint64_t o) { return item.order < o; });
 }
 
-std::vector<FrameList::Item>::const_iterator FrameList::Find(std::uint64_t order) const {
-    return std::lower_bound(items.begin(), items.end(), order,
-                            [](const Item& item, std::uint64_t o) { return item.order < o; });
-}
-
 void FrameList::Add(Component& component, std::uint64_t order) {
     // Components mostly arrive newest last.
     if (items.empty() || items.back().order < order) {
@@ -38,11 +33,6 @@ void FrameList::Remove(std::uint64_t order) {
     if (at == items.end() || at->order != order || !at->component) return;
     at->component = nullptr;
     ++holes;
-}
-
-bool FrameList::Contains(std::uint64_t order) const {
-    const auto at = Find(order);
-    return at != items.end() && at->order == order && at->component;
 }
 
 void FrameList::CloseHoles() {

@@ -19,13 +19,12 @@ public:
     // `order` is the component's creation order; adding a listed component does nothing.
     void Add(Component& component, std::uint64_t order);
     void Remove(std::uint64_t order);
-    bool Contains(std::uint64_t order) const;
     // Listed components, holes not counted.
     std::size_t Size() const { return items.size() - holes; }
 
     // Calls `visit` for every listed component made before `before`, oldest first; a visit
-    // that returns false takes its component off the list.
-    // A walk started from inside a visit does nothing.
+    // that returns false takes its component off the list. A walk started from inside a
+    // visit does nothing.
     template <class Visit>
     void Walk(std::uint64_t before, Visit&& visit) {
         if (walking) return;
@@ -50,7 +49,6 @@ private:
         Component* component;  // null: removed, the hole closed after the walk
     };
     std::vector<Item>::iterator Find(std::uint64_t order);
-    std::vector<Item>::const_iterator Find(std::uint64_t order) const;
     void CloseHoles();
 
     std::vector<Item> items;  // by order

@@ -61,8 +61,8 @@ public:
     void FlushDestroyed();
     std::size_t ObjectCount() const { return objectCount; }
     std::uint64_t NextTransformVersion() { return ++transformCounter; }
-    // Components the next frame will visit for Start and for Update: those waiting to start,
-    // and those with an Update of their own that may be active.
+    // How many components the next frame may visit for Start and for Update: those waiting
+    // to start, and those with an Update of their own that may be active.
     std::size_t StartingCount() const { return starting.Size(); }
     std::size_t UpdatingCount() const { return updating.Size(); }
 
