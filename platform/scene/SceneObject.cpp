@@ -57,6 +57,7 @@ void SceneObject::SetSiblingIndex(int index) {
     list.erase(list.begin() + current);
     const int target = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + target, std::move(self));
+    scene->StructureChanged();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -79,6 +80,7 @@ std::string SceneObject::Path() const {
 void SceneObject::SetActive(bool on) {
     if (destroyed || activeSelf == on) return;
     activeSelf = on;
+    scene->StructureChanged();
     RefreshActiveInHierarchy(parent ? parent->activeInHierarchy : true);
 }
 
@@ -124,6 +126,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent = newParent;
     (newParent ? newParent->children : scene->roots).push_back(self);
+    scene->StructureChanged();
 
     if (worldPositionStays) {
         if (parent) {
@@ -226,7 +229,7 @@ Component* SceneObject::Attach(std::shared_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner = this;
     components.push_back(std::move(component));
-    scene->RegisterComponent(raw);
+    scene->RegisterComponent(*raw);
     if (live && activeInHierarchy) {
         SceneHooks::Wake(*raw);
         SceneHooks::NotifyEnable(*raw);
@@ -239,6 +242,7 @@ Component* SceneObject::Attach(std::shared_ptr<Component> component) {
 void Component::SetEnabled(bool on) {
     if (enabled == on || destroyed) return;
     enabled = on;
+    owner->scene->StructureChanged();
     if (!owner->live || !owner->activeInHierarchy) return;
     if (on)
         SceneHooks::NotifyEnable(*this);

@@ -122,9 +122,9 @@ TEST(SceneObject, SiblingsAndPaths) {
 }
 
 TEST(SceneObject, ActiveFlagsAndHooks) {
+    std::vector<std::string> journal;  // outlives the engine, whose teardown still calls OnDisable
     Engine engine;
     Scene& scene = engine.GetScene();
-    std::vector<std::string> journal;
     SceneObject* parent = scene.CreateObject("P");
     SceneObject* child = scene.CreateObject("C", parent);
     parent->SetActive(false);
@@ -147,9 +147,9 @@ TEST(SceneObject, ActiveFlagsAndHooks) {
 }
 
 TEST(SceneObject, DestroyReadsAsNoneAtOnceAndFreesAtFrameEnd) {
+    std::vector<std::string> journal;
     Engine engine;
     Scene& scene = engine.GetScene();
-    std::vector<std::string> journal;
     SceneObject* root = scene.CreateObject("Root");
     SceneObject* child = scene.CreateObject("Child", root);
     auto* probe = child->AddComponent<Probe>(&journal, "c");
@@ -248,4 +248,42 @@ TEST(FrameLoop, HooksMayRemoveThemselvesAndOthersWhileTheyRun) {
     EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
     engine.Step(0.02f);
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "added"}));
+}
+
+namespace {
+// Services are made by the engine with no arguments, so they report through this.
+std::vector<std::string>* serviceJournal = nullptr;
+
+struct OlderService {
+    OlderService() { serviceJournal->push_back("older made"); }
+    ~OlderService() { serviceJournal->push_back("older freed"); }
+};
+// Relies on the older one while it is made and while it is freed.
+struct NewerService {
+    NewerService() {
+        Engine::Get().Service<OlderService>();
+        serviceJournal->push_back("newer made");
+    }
+    ~NewerService() {
+        const bool olderThere = Engine::Get().FindService<OlderService>() != nullptr;
+        const bool selfThere = Engine::Get().FindService<NewerService>() != nullptr;
+        serviceJournal->push_back(std::string("newer freed") + (olderThere ? ", older there" : "") +
+                                  (selfThere ? ", itself there" : ""));
+    }
+};
+}  // namespace
+
+TEST(FrameLoop, ServicesAreMadeOnceOnFirstUseAndFreedNewestFirst) {
+    std::vector<std::string> journal;
+    serviceJournal = &journal;
+    {
+        Engine engine;
+        EXPECT_EQ(engine.FindService<NewerService>(), nullptr);
+        NewerService& newer = engine.Service<NewerService>();
+        EXPECT_EQ(&engine.Service<NewerService>(), &newer);
+        EXPECT_EQ(engine.FindService<NewerService>(), &newer);
+        EXPECT_NE(engine.FindService<OlderService>(), nullptr);
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"older made", "newer made", "newer freed, older there", "older freed"}));
+    serviceJournal = nullptr;
 }
