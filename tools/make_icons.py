@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the play HUD's sprites into content/ui/ as PNG files.
+"""Draws the UI's sprites as PNG files: the HUD's and the windows' into content/ui/, the
+shared icons of the UI sprite set into content/Atlas/UI/.
 
 Standard library only: shapes are rasterised with 4x4 supersampling (smooth edges) and
 written with zlib + struct. Run from anywhere: python3 tools/make_icons.py
@@ -9,7 +10,9 @@ import os
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "ui")
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+OUT = os.path.join(CONTENT, "ui")
+ATLAS_UI = os.path.join(CONTENT, "Atlas", "UI")
 SS = 4  # samples per pixel along each axis
 
 
@@ -61,9 +64,9 @@ class Canvas:
                 mix = lambda s, d: (s * a + d * a0 * (1 - a)) / out_a
                 self.px[j][i] = (mix(c[0], r0), mix(c[1], g0), mix(c[2], b0), out_a)
 
-    def save(self, name):
+    def save(self, name, folder=None):
         rows = [[tuple(int(round(max(0.0, min(1.0, v)) * 255)) for v in p) for p in row] for row in self.px]
-        write_png(os.path.join(OUT, name), self.w, self.h, rows)
+        write_png(os.path.join(folder or OUT, name), self.w, self.h, rows)
 
 
 def hexc(text, alpha=1.0):
@@ -132,7 +135,7 @@ def coin():
     c.paint(ring(32, 31, 21, 17), hexc("#d18f00"))
     c.paint(rounded_rect(28, 20, 36, 42, 3), hexc("#d18f00"))
     c.paint(ellipse(22, 18, 9, 4, -0.6), hexc("#ffffff", 0.55))
-    c.save("coin_02.png")
+    c.save("coin_02.png", ATLAS_UI)
 
 
 FISH_COLOURS = {
@@ -221,6 +224,7 @@ def joystick():
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    os.makedirs(ATLAS_UI, exist_ok=True)
     coin()
     for kind in FISH_COLOURS:
         fish(kind)

@@ -1,6 +1,7 @@
 #include "core/asset/LocalAssetMgr.h"
 
 #include "platform/base/Log.h"
+#include "platform/media/Sprites.h"
 
 namespace {
 std::shared_ptr<const eng::Template> LoadTemplateOrLog(const std::string& path, const char* errorLine) {
@@ -27,6 +28,13 @@ std::shared_ptr<const eng::Template> LocalAssetMgr::Load_Prefab(std::string_view
 
 std::shared_ptr<const eng::Template> LocalAssetMgr::Load_UIPrefab(std::string_view name) {
     return LoadTemplateOrLog(std::string(basic_ui) + "Prefab/" + std::string(name), "Failed Load_UIPrefab from ");
+}
+
+std::shared_ptr<const eng::Image> LocalAssetMgr::Load_UISprite(std::string_view atlasName, std::string_view spriteName) {
+    const std::string path = "Atlas/" + std::string(atlasName) + "/" + std::string(spriteName);
+    auto sprite = eng::Sprites::Load(path);
+    if (!sprite) eng::Log::Error("Load_UISprite: sprite = " + path + ", failed!");
+    return sprite;
 }
 
 std::shared_ptr<SoundClip> LocalAssetMgr::Load_Music(std::string_view name) {

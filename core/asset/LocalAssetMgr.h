@@ -31,5 +31,7 @@ public:
     std::shared_ptr<const eng::Template> Load_UI(std::string_view name);
     std::shared_ptr<const eng::Template> Load_Prefab(std::string_view name);
     std::shared_ptr<const eng::Template> Load_UIPrefab(std::string_view name);
+    // The sprite "Atlas/{atlas}/{sprite}" (content/Atlas/UI/coin_02.png for "UI", "coin_02").
+    std::shared_ptr<const eng::Image> Load_UISprite(std::string_view atlasName, std::string_view spriteName);
     std::shared_ptr<SoundClip> Load_Music(std::string_view name);
 };
