@@ -126,52 +126,61 @@ eng::UiText* BattleWindow::FishText(int kind) const {
     }
 }
 
-eng::Ref<eng::Button>* BattleWindow::ButtonFor(const std::string& btnName, eng::TweenHandle*& recorded) {
-    if (btnName == SCATTER) {
-        recorded = &btnScatterTW;
-        return &btnScatter;
-    }
-    if (btnName == FEED) {
-        recorded = &btnFeedTW;
-        return &btnFeed;
-    }
-    if (btnName == CATCH) {
-        recorded = &btnCatchTW;
-        return &btnCatch;
-    }
-    recorded = nullptr;
-    return nullptr;
+int BattleWindow::ButtonIndex(const std::string& btnName) {
+    if (btnName == SCATTER) return 0;
+    if (btnName == FEED) return 1;
+    if (btnName == CATCH) return 2;
+    return -1;
+}
+
+eng::TweenHandle& BattleWindow::CloseTween(int i) {
+    static constexpr std::array<eng::TweenHandle BattleWindow::*, 3> fields{
+        &BattleWindow::btnScatterTW, &BattleWindow::btnFeedTW, &BattleWindow::btnCatchTW};
+    return this->*fields[static_cast<std::size_t>(i)];
+}
+
+void BattleWindow::StopButtonTweens(int i) {
+    CloseTween(i).Kill();
+    CloseTween(i) = {};
+    btnActiveTW[static_cast<std::size_t>(i)].Kill();
+    btnActiveTW[static_cast<std::size_t>(i)] = {};
 }
 
 void BattleWindow::ButtonActiveCtrl(bool isShow, const std::string& btnName) {
-    eng::TweenHandle* recorded = nullptr;
-    eng::Ref<eng::Button>* selected = ButtonFor(btnName, recorded);
-    if (!selected) return;  // not an action the HUD offers
-    recorded->Kill();
-    if (eng::Button* button = selected->Get()) {
+    const int selected = ButtonIndex(btnName);
+    if (selected < 0) return;  // not an action the HUD offers
+    const auto at = static_cast<std::size_t>(selected);
+    CloseTween(selected).Kill();
+    if (eng::Button* button = btnList.size() > at ? btnList[at].Get() : nullptr) {
         const eng::Vec3 scale(isShow ? 1.0f : 0.0f);
-        const eng::ObjectRef object = button->GameObject().Ref();
-        // Not recorded: a later request does not stop it, and it lands exactly.
-        eng::Tweens::Scale(object.Get(), scale, BUTTON_TIME).OnComplete([object, scale] {
-            if (eng::SceneObject* o = object.Get()) o->SetLocalScale(scale);
-        });
+        eng::SceneObject& object = button->GameObject();
+        const bool sameRequestRunning = btnActiveTW[at].IsActive() && btnActiveShow[at] == isShow;
+        if (!sameRequestRunning && object.LocalScale() != scale) {
+            btnActiveTW[at].Kill();
+            const eng::ObjectRef ref = object.Ref();
+            btnActiveTW[at] = eng::Tweens::Scale(&object, scale, BUTTON_TIME).OnComplete([ref, scale] {
+                if (eng::SceneObject* o = ref.Get()) o->SetLocalScale(scale);
+            });
+            btnActiveShow[at] = isShow;
+        }
     }
-    for (const eng::Ref<eng::Button>& other : btnList)
-        if (!(other == *selected))
-            if (eng::Button* b = other.Get()) b->GameObject().SetLocalScale(eng::Vec3(0));
+    for (int other = 0; other < static_cast<int>(btnList.size()); ++other) {
+        if (other == selected) continue;
+        StopButtonTweens(other);
+        if (eng::Button* b = btnList[static_cast<std::size_t>(other)].Get()) b->GameObject().SetLocalScale(eng::Vec3(0));
+    }
 }
 
 void BattleWindow::CloseButton() {
-    using Field = eng::TweenHandle BattleWindow::*;
-    const std::array<std::pair<const eng::Ref<eng::Button>*, Field>, 3> buttons{
-        {{&btnScatter, &BattleWindow::btnScatterTW}, {&btnFeed, &BattleWindow::btnFeedTW}, {&btnCatch, &BattleWindow::btnCatchTW}}};
-    for (const auto& [button, field] : buttons) (this->*field).Kill();
     const eng::Ref<BattleWindow> self = RefAs<BattleWindow>();
-    for (const auto& [button, field] : buttons) {
-        eng::Button* b = button->Get();
-        if (!b) continue;
-        this->*field = eng::Tweens::Scale(&b->GameObject(), eng::Vec3(0), BUTTON_TIME).OnComplete([self, field] {
-            if (BattleWindow* w = self.Get()) w->*field = eng::TweenHandle();
+    for (int i = 0; i < static_cast<int>(btnList.size()); ++i) {
+        // A repeated request leaves a running shrink alone, so it lands on 0 in 0.2 s.
+        if (CloseTween(i).IsActive()) continue;
+        StopButtonTweens(i);
+        eng::Button* b = btnList[static_cast<std::size_t>(i)].Get();
+        if (!b || b->GameObject().LocalScale() == eng::Vec3(0)) continue;
+        CloseTween(i) = eng::Tweens::Scale(&b->GameObject(), eng::Vec3(0), BUTTON_TIME).OnComplete([self, i] {
+            if (BattleWindow* w = self.Get()) w->CloseTween(i) = eng::TweenHandle();
         });
     }
 }

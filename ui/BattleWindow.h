@@ -39,6 +39,11 @@ public:
     eng::TweenHandle btnScatterTW;
     eng::TweenHandle btnFeedTW;
     eng::TweenHandle btnCatchTW;
+    // The tween ButtonActiveCtrl last started for each button (scatter, feed, catch) and whether
+    // it grows the button. A stream of identical requests leaves it running; any other change
+    // to that button ends it first, so an old grow never writes over a newer snap or shrink.
+    std::array<eng::TweenHandle, 3> btnActiveTW;
+    std::array<bool, 3> btnActiveShow{};
     eng::ObjectRef hintPointRT;
     std::vector<eng::Ref<eng::Button>> btnList;  // scatter, feed, catch
 
@@ -56,7 +61,8 @@ public:
     // FishNumChange [int fish kind 1..4, int new count]; other kinds are ignored.
     void OnFishNumChange(const Payload& payload);
 
-    // Grows (or shrinks) the named button over 0.2 s and snaps the other two to nothing.
+    // Grows (or shrinks) the named button over 0.2 s and snaps the other two to nothing, so
+    // only one button is ever visible.
     void ButtonActiveCtrl(bool isShow, const std::string& btnName);
     // Shrinks all three buttons away over 0.2 s.
     void CloseButton();
@@ -67,8 +73,12 @@ public:
 
 private:
     eng::UiText* FishText(int kind) const;
-    // The button and its recorded tween for an action name; nullptr for another name.
-    eng::Ref<eng::Button>* ButtonFor(const std::string& btnName, eng::TweenHandle*& recorded);
+    // 0, 1, 2 for "Scatter", "Feed", "Catch"; -1 for another name.
+    static int ButtonIndex(const std::string& btnName);
+    // The hide tween CloseButton recorded for button i.
+    eng::TweenHandle& CloseTween(int i);
+    // Ends every tween this window started on button i.
+    void StopButtonTweens(int i);
 
     struct Listener {
         eng::Ref<eng::Button> button;
