@@ -11,8 +11,13 @@
 #include "player/DragUI.h"
 #include "player/PressProxy.h"
 #include "player/TriggerProxy.h"
+#include "ui/AnimText.h"
 #include "ui/BattleWindow.h"
+#include "ui/FlickerProxy.h"
+#include "ui/FxCoinProxy.h"
 #include "ui/LoadingWindow.h"
+#include "ui/NumUIProxy.h"
+#include "ui/ObjectButtonProxy.h"
 #include "ui/window/Adapt.h"
 #include "ui/window/UIRootTwoD.h"
 #include "ui/window/WindowInfo.h"
@@ -28,6 +33,11 @@ void RegisterGameComponents() {
     eng::ComponentRegistry::Register<Adapt>("Adapt");
     eng::ComponentRegistry::Register<LoadingWindow>("LoadingWindow");
     eng::ComponentRegistry::Register<BattleWindow>("BattleWindow");
+    eng::ComponentRegistry::Register<FxCoinProxy>("FxCoinProxy");
+    eng::ComponentRegistry::Register<NumUIProxy>("NumUIProxy");
+    eng::ComponentRegistry::Register<FlickerProxy>("FlickerProxy");
+    eng::ComponentRegistry::Register<ObjectButtonProxy>("ObjectButtonProxy");
+    eng::ComponentRegistry::Register<AnimText>("AnimText");
     eng::ComponentRegistry::Register<PressProxy>("PressProxy");
     eng::ComponentRegistry::Register<DragUI>("DragUI");
     eng::ComponentRegistry::Register<CameraMovement>("CameraMovement");

@@ -10,6 +10,7 @@
 #include "platform/ui/UiText.h"
 #include "player/PlayerState.h"
 #include "player/TransformHelper.h"
+#include "ui/GainCoinCtrl.h"
 
 namespace {
 
@@ -104,8 +105,11 @@ void BattleWindow::OnShowBtn(const Payload& payload) {
 
 void BattleWindow::OnShowGoldFX(const Payload& payload) {
     const eng::Vec3 world = At(payload, 0).AsVector3();
-    if (eng::SceneObject* hint = hintPointRT.Get()) hint->SetLocalPosition(TransformHelper::WorldToScreen(world));
-    // GainCoinCtrl::Instance().ShowFlyEffect(0, hint world position, ImgGold world position, 15, "coin_02");
+    eng::SceneObject* hint = hintPointRT.Get();
+    eng::UiImage* gold = ImgGold.Get();
+    if (!hint) return;
+    hint->SetLocalPosition(TransformHelper::WorldToScreen(world));
+    if (gold) GainCoinCtrl::Instance().ShowFlyEffect(0, hint->Position(), gold->GameObject().Position(), COIN_BURST, "coin_02");
 }
 
 void BattleWindow::OnGoldChange(const Payload& payload) { SetNumber(txtMoney, At(payload, 1).AsInt()); }

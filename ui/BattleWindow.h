@@ -24,6 +24,7 @@ public:
     static constexpr const char* FEED = "Feed";
     static constexpr const char* CATCH = "Catch";
     static constexpr float BUTTON_TIME = 0.2f;  // seconds a button takes to grow or shrink
+    static constexpr int COIN_BURST = 15;       // coins of the burst from a marker to the gold icon
 
     eng::Ref<eng::UiImage> ImgGold;
     eng::ObjectRef GoldFlyRoot;
@@ -54,7 +55,8 @@ public:
 
     // ShowBtn [bool show, string action name]; a missing or empty name hides all buttons.
     void OnShowBtn(const Payload& payload);
-    // ShowGoldFX [vector world position].
+    // ShowGoldFX [vector world position]: the hint point goes over it, and a burst of coins
+    // flies from there to the gold icon.
     void OnShowGoldFX(const Payload& payload);
     // GoldChange [int change, int new balance].
     void OnGoldChange(const Payload& payload);
