@@ -3,6 +3,7 @@
 #include "core/analytics/OrvoSDKBundleBehaviour.h"
 #include "core/asset/GameObjectPool.h"
 #include "core/delay/CoDelegator.h"
+#include "core/launch/FxSound.h"
 #include "core/launch/Launch.h"
 #include "core/launch/SoundMgr.h"
 #include "platform/content/ComponentRegistry.h"
@@ -27,6 +28,7 @@ void RegisterGameComponents() {
     eng::ComponentRegistry::Register<OrvoSDKBundleBehaviour>("OrvoSDKBundleBehaviour");
     eng::ComponentRegistry::Register<CoDelegator>("CoDelegator");
     eng::ComponentRegistry::Register<SoundMgr>("SoundMgr");
+    eng::ComponentRegistry::Register<FxSound>("FxSound");
     eng::ComponentRegistry::Register<GameObjectPool>("GameObjectPool");
     eng::ComponentRegistry::Register<WindowInfo>("WindowInfo");
     eng::ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD");

@@ -1,5 +1,6 @@
 #include "core/asset/LocalAssetMgr.h"
 
+#include "platform/audio/AudioClip.h"
 #include "platform/base/Log.h"
 #include "platform/media/Sprites.h"
 
@@ -37,12 +38,9 @@ std::shared_ptr<const eng::Image> LocalAssetMgr::Load_UISprite(std::string_view 
     return sprite;
 }
 
-std::shared_ptr<SoundClip> LocalAssetMgr::Load_Music(std::string_view name) {
+std::shared_ptr<const eng::AudioClip> LocalAssetMgr::Load_Music(std::string_view name) {
     const std::string path = std::string(basic_music) + std::string(name);
-    const auto file = eng::Resources::Locate(path, {".wav", ".ogg", ".mp3"});
-    if (!file) {
-        eng::Log::Error("Failed Load_Music from " + path);
-        return nullptr;
-    }
-    return std::make_shared<SoundClip>(SoundClip{std::string(name), file->string()});
+    auto clip = eng::AudioClip::Load(path);
+    if (!clip) eng::Log::Error("Failed Load_Music from " + path);
+    return clip;
 }
