@@ -16,9 +16,13 @@
 #include "ui/BattleWindow.h"
 #include "ui/FlickerProxy.h"
 #include "ui/FxCoinProxy.h"
+#include "ui/GameOverWindow.h"
 #include "ui/LoadingWindow.h"
+#include "ui/MainWindow.h"
 #include "ui/NumUIProxy.h"
 #include "ui/ObjectButtonProxy.h"
+#include "ui/PauseWindow.h"
+#include "ui/SettingWindow.h"
 #include "ui/window/Adapt.h"
 #include "ui/window/UIRootTwoD.h"
 #include "ui/window/WindowInfo.h"
@@ -35,6 +39,10 @@ void RegisterGameComponents() {
     eng::ComponentRegistry::Register<Adapt>("Adapt");
     eng::ComponentRegistry::Register<LoadingWindow>("LoadingWindow");
     eng::ComponentRegistry::Register<BattleWindow>("BattleWindow");
+    eng::ComponentRegistry::Register<MainWindow>("MainWindow");
+    eng::ComponentRegistry::Register<GameOverWindow>("GameOverWindow");
+    eng::ComponentRegistry::Register<SettingWindow>("SettingWindow");
+    eng::ComponentRegistry::Register<PauseWindow>("PauseWindow");
     eng::ComponentRegistry::Register<FxCoinProxy>("FxCoinProxy");
     eng::ComponentRegistry::Register<NumUIProxy>("NumUIProxy");
     eng::ComponentRegistry::Register<FlickerProxy>("FlickerProxy");

@@ -4,6 +4,7 @@
 #include "core/save/CurrencyMgr.h"
 #include "core/save/LocalSave.h"
 #include "platform/base/Log.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiImage.h"
@@ -11,6 +12,8 @@
 #include "player/PlayerState.h"
 #include "player/TransformHelper.h"
 #include "ui/GainCoinCtrl.h"
+#include "ui/PauseWindow.h"
+#include "ui/SettingWindow.h"
 
 namespace {
 
@@ -53,6 +56,7 @@ void BattleWindow::InitCtrl() {
     btnScatter = Control<eng::Button>(go, "Root/yumiao");
     btnFeed = Control<eng::Button>(go, "Root/toushi");
     btnCatch = Control<eng::Button>(go, "Root/shouhuo");
+    btnSetting = Control<eng::Button>(go, "Root/btnSetting");
     hintPointRT = Child(go, "Root/HintPoint");
     btnList = {btnScatter, btnFeed, btnCatch};
 }
@@ -72,16 +76,10 @@ void BattleWindow::InitMsg() {
     Send::RegisterMsg(SendType::ShowGoldFX, BroadcastCallBack(this, &BattleWindow::OnShowGoldFX));
     Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack(this, &BattleWindow::OnGoldChange));
     Send::RegisterMsg(SendType::FishNumChange, BroadcastCallBack(this, &BattleWindow::OnFishNumChange));
-    const eng::Ref<BattleWindow> self = RefAs<BattleWindow>();
-    const auto add = [&](const eng::Ref<eng::Button>& button, void (BattleWindow::*handler)()) {
-        if (eng::Button* b = button.Get())
-            listeners.push_back({button, b->AddListener([self, handler] {
-                                     if (BattleWindow* w = self.Get()) (w->*handler)();
-                                 })});
-    };
-    add(btnScatter, &BattleWindow::OnBtnScatterClick);
-    add(btnFeed, &BattleWindow::OnBtnFeedClick);
-    add(btnCatch, &BattleWindow::OnBtnCatchClick);
+    AddClick(btnScatter, &BattleWindow::OnBtnScatterClick);
+    AddClick(btnFeed, &BattleWindow::OnBtnFeedClick);
+    AddClick(btnCatch, &BattleWindow::OnBtnCatchClick);
+    AddClick(btnSetting, &BattleWindow::OnBtnSettingClick);
 }
 
 void BattleWindow::ClearMsg() {
@@ -89,9 +87,7 @@ void BattleWindow::ClearMsg() {
     Send::UnregisterMsg(SendType::ShowGoldFX, BroadcastCallBack(this, &BattleWindow::OnShowGoldFX));
     Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack(this, &BattleWindow::OnGoldChange));
     Send::UnregisterMsg(SendType::FishNumChange, BroadcastCallBack(this, &BattleWindow::OnFishNumChange));
-    for (const Listener& l : listeners)
-        if (eng::Button* b = l.button.Get()) b->RemoveListener(l.id);
-    listeners.clear();
+    RemoveClicks();
 }
 
 void BattleWindow::OnShowBtn(const Payload& payload) {
@@ -202,4 +198,19 @@ void BattleWindow::OnBtnFeedClick() {
 void BattleWindow::OnBtnCatchClick() {
     Send::SendMsg(SendType::ChangePlayerState, {PlayerState::CatchFish});
     ButtonActiveCtrl(false, CATCH);
+}
+
+void BattleWindow::OnBtnSettingClick() { WindowMgr::Instance().OpenWindow<SettingWindow>(); }
+
+void BattleWindow::Update() {
+    if (!hasOpen || !eng::Input::GetKeyDown("Escape")) return;
+    if (WindowMgr::Instance().allList.contains("SettingWindow"))
+        if (const SettingWindow* settings = SettingWindow::Instance(); settings && settings->hasOpen) {
+            WindowMgr::Instance().CloseWindow<SettingWindow>();
+            return;
+        }
+    if (PauseWindow::IsPaused())
+        PauseWindow::ResumeGame();
+    else
+        PauseWindow::PauseGame();
 }

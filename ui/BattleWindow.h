@@ -1,7 +1,8 @@
 #pragma once
 // The play HUD: the gold balance and the four fish counters, at most one of the three action
-// buttons (scatter fry, feed, catch) for the fishpond the character stands at, and the
-// anchors the coin effects fly from and to. Its joystick area lies under everything else.
+// buttons (scatter fry, feed, catch) for the fishpond the character stands at, the settings
+// button, and the anchors the coin effects fly from and to. Its joystick area lies under
+// everything else.
 #include "core/bus/MsgValue.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/tween/TweenHandle.h"
@@ -36,6 +37,7 @@ public:
     eng::Ref<eng::Button> btnScatter;
     eng::Ref<eng::Button> btnFeed;
     eng::Ref<eng::Button> btnCatch;
+    eng::Ref<eng::Button> btnSetting;  // "Root/btnSetting": opens the settings over play
     // The hide tween CloseButton last started for each button.
     eng::TweenHandle btnScatterTW;
     eng::TweenHandle btnFeedTW;
@@ -72,6 +74,11 @@ public:
     void OnBtnScatterClick();
     void OnBtnFeedClick();
     void OnBtnCatchClick();
+    void OnBtnSettingClick();
+
+protected:
+    // Escape closes the settings over play, or else pauses or resumes play.
+    void Update() override;
 
 private:
     eng::UiText* FishText(int kind) const;
@@ -81,10 +88,4 @@ private:
     eng::TweenHandle& CloseTween(int i);
     // Ends every tween this window started on button i.
     void StopButtonTweens(int i);
-
-    struct Listener {
-        eng::Ref<eng::Button> button;
-        eng::Button::ListenerId id = 0;
-    };
-    std::vector<Listener> listeners;
 };
