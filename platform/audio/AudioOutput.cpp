@@ -25,6 +25,22 @@ public:
 private:
     std::uint32_t device;
 };
+// ALSA prints its own lines on stderr when it finds no sound card; a machine without one
+// should show only our warning. The library is looked up the way SDL loads it, so nothing
+// links against it, and its printing is turned off before SDL tries the device.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (!alsa) return;  // kept loaded: the library holds on to the handler
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaError);
+}
 }  // namespace
 
 AudioOutput::~AudioOutput() { Close(); }
@@ -43,6 +59,7 @@ bool AudioOutput::Open() {
         triedAndFailed = true;
         return false;
     };
+    QuietenAlsa();
     if (!subsystemUp) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("audio");
         subsystemUp = true;
