@@ -17,6 +17,7 @@
 #include "ui/FlickerProxy.h"
 #include "ui/FxCoinProxy.h"
 #include "ui/GameOverWindow.h"
+#include "ui/GuideArrow.h"
 #include "ui/LoadingWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/NumUIProxy.h"
@@ -43,6 +44,7 @@ void RegisterGameComponents() {
     eng::ComponentRegistry::Register<GameOverWindow>("GameOverWindow");
     eng::ComponentRegistry::Register<SettingWindow>("SettingWindow");
     eng::ComponentRegistry::Register<PauseWindow>("PauseWindow");
+    eng::ComponentRegistry::Register<GuideArrow>("GuideArrow");
     eng::ComponentRegistry::Register<FxCoinProxy>("FxCoinProxy");
     eng::ComponentRegistry::Register<NumUIProxy>("NumUIProxy");
     eng::ComponentRegistry::Register<FlickerProxy>("FlickerProxy");

@@ -4,6 +4,7 @@
 #include "platform/base/Log.h"
 #include "ui/BattleWindow.h"
 #include "ui/GameOverWindow.h"
+#include "ui/GuideArrow.h"
 #include "ui/LoadingWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/window/WindowMgr.h"
@@ -31,6 +32,7 @@ void GameStateMgr::SwitchState(GameState state) {
         case GameState::Battle:
             windows.OpenWindow<BattleWindow>();
             BattleMgr::Instance().StartBattle();
+            GuideArrow::Ensure();
             break;
         case GameState::GameOver:
             windows.OpenWindow<GameOverWindow>();
