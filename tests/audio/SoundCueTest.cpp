@@ -1,7 +1,5 @@
 // The game's sound in a headless run: the music loop and the effects on SoundMgr's two
 // players, each farm moment's cue from its bus message, and the music and sound switches.
-#include "app/Registration.h"
-#include "app/StartScene.h"
 #include "core/asset/PlayFxProxy.h"
 #include "core/bus/Send.h"
 #include "core/launch/SoundCueMgr.h"
@@ -11,12 +9,11 @@
 #include "core/save/LocalSave.h"
 #include "farm/PlaneMgr.h"
 #include "platform/base/Log.h"
-#include "platform/content/Resources.h"
-#include "platform/input/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
 #include "player/PlayerMgr.h"
+#include "tests/support/ShippedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +22,14 @@
 
 namespace {
 
-constexpr float FRAME = 1.0f / 60;
+using shippedgame::FRAME;
 
 class SoundCues : public ::testing::Test {
 protected:
-    void SetUp() override {
-        eng::Screen::SetSize(1080, 1920);
-        eng::Resources::SetRoot(FISHFARM_SOURCE_DIR "/content");
-        ASSERT_TRUE(eng::Resources::LoadLayerTable());
-        RegisterAllComponents();
-    }
+    void SetUp() override { ASSERT_TRUE(shippedgame::UseShippedContent()); }
     void StartGame(int gold = 0) {
         LocalSave::SetInt(CurrencyMgr::GOLD, gold);
-        ASSERT_TRUE(BuildStartScene("Scene/Main"));
-        engine.Step(FRAME);
+        ASSERT_TRUE(shippedgame::StartGame(engine));
         ASSERT_TRUE(SoundMgr::HasInstance());
     }
     void Frames(int n) {

@@ -2,21 +2,17 @@
 // The UI root and the play HUD from the game's content on a headless engine at the canvas's
 // reference size (one canvas unit per pixel), with a camera over the farm and the object
 // pool, for the coin and number effects; or the whole shipped game started in-process.
-#include "app/Registration.h"
-#include "app/StartScene.h"
 #include "core/asset/ObjectPool.h"
 #include "core/bus/Send.h"
 #include "core/save/CurrencyMgr.h"
 #include "core/save/LocalSave.h"
 #include "platform/base/Log.h"
-#include "platform/content/Resources.h"
 #include "platform/input/Input.h"
-#include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiImage.h"
 #include "player/PlayerMgr.h"
+#include "tests/support/ShippedGame.h"
 #include "ui/BattleWindow.h"
 #include "ui/window/UIRootTwoD.h"
 #include "ui/window/WindowMgr.h"
@@ -25,16 +21,11 @@
 
 namespace effectstest {
 
-constexpr float FRAME = 1.0f / 60;
+using shippedgame::FRAME;
 
 class EffectsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        eng::Screen::SetSize(1080, 1920);
-        eng::Resources::SetRoot(FISHFARM_SOURCE_DIR "/content");
-        ASSERT_TRUE(eng::Resources::LoadLayerTable());
-        RegisterAllComponents();
-    }
+    void SetUp() override { ASSERT_TRUE(shippedgame::UseShippedContent()); }
 
     // The UI root, the HUD open and laid out, a camera looking down at the farm, the pool.
     BattleWindow* OpenHud() {
@@ -55,8 +46,7 @@ protected:
     // The shipped game, started as the program starts it.
     void StartGame(int gold = 0) {
         LocalSave::SetInt(CurrencyMgr::GOLD, gold);
-        ASSERT_TRUE(BuildStartScene("Scene/Main"));
-        engine.Step(FRAME);
+        ASSERT_TRUE(shippedgame::StartGame(engine));
         Run(1);
         ASSERT_TRUE(PlayerMgr::Instance().ItemView());
     }

@@ -1,19 +1,15 @@
 #pragma once
 // The shipped game started in-process on a headless engine at the canvas's reference size,
 // with helpers to tap the windows' buttons as a finger would.
-#include "app/Registration.h"
-#include "app/StartScene.h"
 #include "core/bus/Send.h"
 #include "core/save/LocalSave.h"
 #include "core/state/GameStateMgr.h"
 #include "platform/base/Log.h"
-#include "platform/content/Resources.h"
 #include "platform/input/Input.h"
-#include "platform/input/Screen.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiRect.h"
+#include "tests/support/ShippedGame.h"
 #include "ui/BattleWindow.h"
 #include "ui/window/WindowMgr.h"
 
@@ -24,7 +20,7 @@
 
 namespace windowstest {
 
-constexpr float FRAME = 1.0f / 60;
+using shippedgame::FRAME;
 
 // Records every message of one type.
 struct Journal {
@@ -39,15 +35,9 @@ struct Journal {
 
 class WindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        eng::Screen::SetSize(1080, 1920);
-        eng::Resources::SetRoot(FISHFARM_SOURCE_DIR "/content");
-        ASSERT_TRUE(eng::Resources::LoadLayerTable());
-        RegisterAllComponents();
-    }
+    void SetUp() override { ASSERT_TRUE(shippedgame::UseShippedContent()); }
     void StartGame() {
-        ASSERT_TRUE(BuildStartScene("Scene/Main"));
-        engine.Step(FRAME);
+        ASSERT_TRUE(shippedgame::StartGame(engine));
         Run(0.5f);
     }
     void Frames(int n) {
