@@ -8,6 +8,7 @@
 #include "core/save/CurrencyMgr.h"
 #include "core/save/LocalSave.h"
 #include "farm/PlaneMgr.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -58,6 +59,7 @@ TEST_F(SoundCues, TheMusicLoopsOnMusicBgAndEffectsGoToSoundGo) {
     EXPECT_EQ(sound.MusicPlayer()->clip->name, "Sound/bgm");
     EXPECT_TRUE(sound.MusicPlayer()->loop);
     EXPECT_TRUE(sound.MusicPlayer()->IsPlaying());
+    EXPECT_EQ(engine.FindService<eng::AudioOutput>(), nullptr) << "a headless run opens no sound device";
     sound.PlaySound("unlock");
     EXPECT_EQ(sound.SoundPlayer()->OneShotCount(), 1u);
     sound.PlaySound("no_such_sound");
