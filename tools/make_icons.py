@@ -277,7 +277,9 @@ def title_logo():
         phase = row * 0.9
 
         def wave(x, yy, base=y, ph=phase):
-            return yy >= base + 10 * math.sin(x / 34.0 + ph)
+            # Inside a wide bowl under the sun, so the sea ends softly rounded, not square.
+            inside = ((x - 240) / 236.0) ** 2 + ((yy - 214) / 86.0) ** 2 <= 1
+            return inside and yy >= base + 10 * math.sin(x / 34.0 + ph)
 
         c.paint(wave, colour, box=(0, y - 12, w, h))
     for x, y, r in ((70, 190, 8), (52, 166, 5), (420, 200, 7), (440, 176, 4)):  # splashes
