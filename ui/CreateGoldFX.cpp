@@ -16,7 +16,7 @@ namespace {
 
 // A critically damped spring step from `current` towards `target` that takes about
 // `smoothTime` to arrive, never overshooting it.
-eng::Vec3 SmoothDamp(eng::Vec3 current, eng::Vec3 target, eng::Vec3& velocity, float smoothTime, float dt) {
+eng::Vec3 SpringToward(eng::Vec3 current, eng::Vec3 target, eng::Vec3& velocity, float smoothTime, float dt) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * dt;
@@ -97,8 +97,10 @@ eng::Routine CreateGoldFX::HomingMove(eng::ObjectRef coin, eng::ObjectRef target
         if (!c) co_return;
         if (!t) break;  // the target went away: the coin goes home at once
         const float dt = eng::Time::DeltaTime();
-        if (c->Parent()) c->SetLocalPosition(SmoothDamp(c->LocalPosition(), ScreenPointUnder(*c->Parent(), t->Position()),
-                                                         velocity, time, dt));
+        if (const eng::SceneObject* parent = c->Parent()) {
+            const eng::Vec3 goal = ScreenPointUnder(*parent, t->Position());
+            c->SetLocalPosition(SpringToward(c->LocalPosition(), goal, velocity, time, dt));
+        }
         // Counted in fixed steps per frame, and only while game time runs (a paused game
         // holds the coin where it is).
         if (dt > 0) timer += eng::Time::FIXED_DELTA_TIME;
