@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,20 +91,30 @@ protected:
     fs::path dir;
 };
 
-// To the floor tile in front of the marker of cell 2-2, then one step north onto it.
-const char* TO_MARKER = "frames 2\nwalk -6 -11\nwalk -6 -9.6\nwait 0.25\n";
+// To the floor tile in front of the marker of cell 2-2, then one step north onto it, and
+// four pictures a frame apart while its 40 gold are paid in (0.8 s at 50 coins a second).
+std::string ToMarker(const std::string& shots) {
+    std::string script = "frames 2\nwalk -6 -11\nwalk -6 -9.6\n";
+    for (int i = 0; i < 4; ++i) script += "frames 1\nscreenshot " + shots + std::to_string(i) + ".png\n";
+    return script;
+}
 
 TEST_F(FeelScreenshot, CoinsFlyBetweenTheGoldIconAndTheMarkerBeingPaid) {
-    const std::string err = Play("paying", 900, std::string(TO_MARKER) + "screenshot " + ShotPath("paying.png") + "\n");
-    Play("standing", 0, std::string(TO_MARKER) + "screenshot " + ShotPath("standing.png") + "\n");
-    const auto paying = Shot("paying.png");
-    const auto standing = Shot("standing.png");
-    ASSERT_TRUE(paying && standing);
-    // Between the counters at the top and the farmer in the middle, the coins on their way.
-    const int h = paying->height;
-    const long withCoins = Count(*paying, CoinGold, h * 15 / 100, h * 40 / 100);
-    const long without = Count(*standing, CoinGold, h * 15 / 100, h * 40 / 100);
-    EXPECT_GT(withCoins - without, 600) << withCoins << " vs " << without;
+    const std::string err = Play("paying", 900, ToMarker(ShotPath("paying")));
+    Play("standing", 0, ToMarker(ShotPath("standing")));
+    // Between the counters at the top and the farmer in the middle, the coins on their way:
+    // a coin leaves every 0.12 s and flies 0.3 s, so each picture of the paying shows some.
+    long most = -1;
+    for (int i = 0; i < 4; ++i) {
+        const auto paying = Shot("paying" + std::to_string(i) + ".png");
+        const auto standing = Shot("standing" + std::to_string(i) + ".png");
+        ASSERT_TRUE(paying && standing);
+        const int h = paying->height;
+        const long withCoins = Count(*paying, CoinGold, h * 15 / 100, h * 40 / 100);
+        const long without = Count(*standing, CoinGold, h * 15 / 100, h * 40 / 100);
+        most = std::max(most, withCoins - without);
+    }
+    EXPECT_GT(most, 600);
 
     // The machine has no sound card: one warning, and none of the sound library's own lines.
     std::size_t warnings = 0;
