@@ -1,6 +1,7 @@
 #pragma once
-// The windowed game loop: opens the game window, then steps the engine with real frame
-// times, draws each frame and paces the loop (see eng::FramePacer) until it ends.
+// The windowed game loop: opens the game window and the sound device, then steps the engine
+// with real frame times, draws each frame and paces the loop (see eng::FramePacer) until it
+// ends. A machine without a sound device plays silently (one warning line).
 #include "platform/scene/Engine.h"
 
 #include <functional>
@@ -14,6 +15,7 @@ struct WindowedRunSettings {
     double endSeconds = -1;    // game time at which to end, -1 never
     long long endFrames = -1;  // frame count at which to end, -1 never
     std::vector<std::pair<double, std::string>> screenshots;  // game time (seconds) -> PNG file
+    std::function<void()> onFocusLost;  // the window stopped having the keyboard focus
 };
 
 // Opens the window, then steps the engine with real frame times until the window closes, the
