@@ -170,8 +170,8 @@ void BattleWindow::CloseButton() {
     for (const auto& [button, field] : buttons) {
         eng::Button* b = button->Get();
         if (!b) continue;
-        this->*field = eng::Tweens::Scale(&b->GameObject(), eng::Vec3(0), BUTTON_TIME).OnComplete([self, field] {
-            if (BattleWindow* w = self.Get()) w->*field = eng::TweenHandle();
+        this->*field = eng::Tweens::Scale(&b->GameObject(), eng::Vec3(0), BUTTON_TIME).OnComplete([self, tween = field] {
+            if (BattleWindow* w = self.Get()) w->*tween = eng::TweenHandle();
         });
     }
 }
