@@ -14,8 +14,9 @@
 
 namespace {
 
-// Enough for a tap or a short wait; a long wait or walk is cut off, not waited out.
-constexpr int MAX_FRAMES = 20;
+// Enough for a tap and a few waits; a long wait or walk is cut off, not waited out (the
+// commands are what is fuzzed here, and every frame of the whole game costs).
+constexpr int MAX_FRAMES = 4;
 // A walk cut off goes on steering (and reporting to its driver) for up to 10 s of game time,
 // so a driver is kept this many frames after its script; the game's own driver lives to the end.
 constexpr long long KEEP_FRAMES = 700;
@@ -33,9 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AddFarmCommands(*driver);
     AddPlayerWalkCommand(*driver);
     driver->LoadText(fuzzing::Text(data, size));
-    for (int frame = 0; frame < MAX_FRAMES && driver->BeforeFrame(); ++frame, ++frames) game.Step();
-    game.Step();  // every script lets time pass, so kept drivers retire
-    ++frames;
+    int stepped = 0;
+    for (; stepped < MAX_FRAMES && driver->BeforeFrame(); ++stepped) game.Step();
+    if (stepped == 0) {
+        game.Step();  // every script lets time pass, so kept drivers retire
+        stepped = 1;
+    }
+    frames += stepped;
 
     finished.emplace_back(std::move(driver), frames);
     while (finished.front().second + KEEP_FRAMES <= frames) finished.pop_front();
