@@ -122,9 +122,9 @@ TEST(SceneObject, SiblingsAndPaths) {
 }
 
 TEST(SceneObject, ActiveFlagsAndHooks) {
+    std::vector<std::string> journal;  // outlives the engine, whose scene still calls the probes when it goes
     Engine engine;
     Scene& scene = engine.GetScene();
-    std::vector<std::string> journal;
     SceneObject* parent = scene.CreateObject("P");
     SceneObject* child = scene.CreateObject("C", parent);
     parent->SetActive(false);
