@@ -49,7 +49,7 @@ void LevelMgr::m_Start() {
 }
 
 void LevelMgr::SetLevel(int value) {
-    if (value > MAX_LEVEL) value = 1;
+    if (value < 1 || value > MAX_LEVEL) value = 1;  // a level this build has no template for
     m_level = value;
     LocalSave::SetInt(LEVEL, m_level);
 }

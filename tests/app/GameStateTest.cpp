@@ -61,6 +61,21 @@ TEST_F(StartUp, AStoredLevelAboveTheLastComesBackAsOne) {
     EXPECT_EQ(eng::SettingsStore::Main().GetInt("LEVEL", 0), 1);
 }
 
+TEST_F(StartUp, AStoredLevelBelowTheFirstComesBackAsOne) {
+    // Say from a newer or a broken build: the farm is still built, not left out.
+    for (const int stored : {0, -3}) {
+        SCOPED_TRACE(stored);
+        eng::SettingsStore::Main().SetInt("LEVEL", stored);
+        LevelMgr::Instance().SetLevel(eng::SettingsStore::Main().GetInt("LEVEL", 1));
+        EXPECT_EQ(LevelMgr::Instance().Level(), 1);
+        EXPECT_EQ(eng::SettingsStore::Main().GetInt("LEVEL", 0), 1);
+    }
+    eng::SettingsStore::Main().SetInt("LEVEL", 0);
+    Start();
+    ASSERT_NE(LevelMgr::Instance().CurLevelInfo(), nullptr);
+    EXPECT_NE(LevelRoot()->Find("PlaneRoot"), nullptr);
+}
+
 TEST_F(StartUp, LevelUpAndReplayRebuildTheLevel) {
     Start();
     ASSERT_NE(LevelRoot(), nullptr);
