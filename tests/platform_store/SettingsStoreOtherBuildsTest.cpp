@@ -19,17 +19,8 @@ using store_test::EntriesStartingWith;
 using store_test::HasBytes;
 using store_test::ReadBytes;
 
-class SettingsStoreOtherBuildsTest : public store_test::TempDirTest {
+class SettingsStoreOtherBuildsTest : public store_test::StoreFileTest {
 protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    eng::Log::SetEchoToStderr(false);
-    file = dir / "settings.db";
-  }
-  void TearDown() override {
-    eng::Log::SetEchoToStderr(true);
-    TempDirTest::TearDown();
-  }
 
   // Writes a store file as another build would, with plain SQL.
   void MakeStore(const std::string& sql) {
@@ -42,8 +33,6 @@ protected:
     ASSERT_EQ(sqlite3_exec(db, (layout + sql).c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
     sqlite3_close(db);
   }
-
-  std::filesystem::path file;
 };
 
 TEST_F(SettingsStoreOtherBuildsTest, AStoreOfThisFormatKeepsWhatThisBuildDoesNotKnow) {
