@@ -17,6 +17,7 @@ from __future__ import annotations
 
 import argparse
 import contextlib
+import copy
 import importlib.util
 import io
 import json
@@ -86,6 +87,10 @@ def mutate_name(name: str, rng: random.Random) -> str:
     return "".join(chars)
 
 
+def odd_value(rng: random.Random):
+    return copy.deepcopy(rng.choice(ODD_VALUES))  # a fresh copy: a shared list could come to hold itself
+
+
 def mutate_tree(tree, rng: random.Random) -> None:
     for _ in range(rng.randint(1, 3)):
         found = nodes(tree, [])
@@ -98,9 +103,9 @@ def mutate_tree(tree, rng: random.Random) -> None:
             elif op == 1 and key == "name" and isinstance(target[key], str):
                 target[key] = mutate_name(target[key], rng)
             elif op == 2 or key == "template":
-                target["template" if rng.random() < 0.5 else key] = rng.choice(ODD_TEMPLATES)
+                target["template" if rng.random() < 0.5 else key] = copy.deepcopy(rng.choice(ODD_TEMPLATES))
             else:
-                target[key] = rng.choice(ODD_VALUES)
+                target[key] = odd_value(rng)
         elif isinstance(target, list) and target:
             at = rng.randrange(len(target))
             op = rng.randrange(4)
@@ -109,7 +114,7 @@ def mutate_tree(tree, rng: random.Random) -> None:
             elif op == 1:
                 target.insert(at, json.loads(json.dumps(target[at])))
             elif op == 2:
-                target[at] = rng.choice(ODD_VALUES)
+                target[at] = odd_value(rng)
             else:
                 rng.shuffle(target)
 
@@ -130,7 +135,6 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--seed", type=int, default=1, help="seed of the random source (default: %(default)s)")
     parser.add_argument("--keep", type=Path, help="folder for mutants that break the checker (default: a temp folder)")
     args = parser.parse_args(argv)
-    sys.setrecursionlimit(10000)
     checker = load_checker()
     rng = random.Random(args.seed)
     texts = [(level.read_text(encoding="utf-8"), content) for level, content in SEEDS]
