@@ -24,22 +24,27 @@ std::string ReadBytes(const fs::path& path) {
     return bytes.str();
 }
 
-const fs::path& Folder() {
-    static const fs::path dir = [] {
+// A folder of its own for each input, removed again afterwards.
+class Folder {
+public:
+    Folder() {
         std::string pattern = (fs::temp_directory_path() / "fishfarm-fuzz-store-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] { fs::remove_all(Folder()); });
-        return fs::path(pattern);
-    }();
-    return dir;
-}
+        path = pattern;
+    }
+    ~Folder() { fs::remove_all(path); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    fs::path path;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     eng::Log::SetEchoToStderr(false);
-    const fs::path& dir = Folder();
-    for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+    const Folder folder;
+    const fs::path& dir = folder.path;
     const fs::path file = dir / "settings.db";
     const std::string bytes = fuzzing::Text(data, size);
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
