@@ -121,7 +121,10 @@ void ScenarioDriver::LoadText(const std::string& text) {
 
 void ScenarioDriver::AddCommand(const std::string& name, Handler handler) { commands[name] = std::move(handler); }
 
-void ScenarioDriver::Print(const nlohmann::json& object) { out << object.dump() << '\n' << std::flush; }
+// Bytes of a script or the store that are not UTF-8 are printed as U+FFFD: the line still goes out.
+void ScenarioDriver::Print(const nlohmann::json& object) {
+    out << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+}
 
 void ScenarioDriver::WaitSeconds(double seconds) { waitUntil = eng::Time::TimeSinceStart() + seconds; }
 void ScenarioDriver::WaitFrames(long long frames) { framesLeft = frames; }
