@@ -4,6 +4,8 @@
 // camera shows the character where it has just moved to.
 #include "core/Singleton.h"
 #include "core/bus/MsgValue.h"
+#include "platform/scene/Math.h"
+#include "platform/tween/TweenHandle.h"
 #include "player/CameraItemView.h"
 
 #include <memory>
@@ -14,6 +16,11 @@ class SceneObject;
 
 class CameraMgr : public Singleton<CameraMgr> {
 public:
+    // The world's anchor that shows the whole farm (a child of the environment).
+    static constexpr const char* OVERVIEW_ANCHOR = "CameraOverview";
+    // Seconds of the glide to the overview and of the glide back behind the farmer.
+    static constexpr float OVERVIEW_GLIDE_TIME = 0.5f;
+
     std::shared_ptr<CameraItemView> itemView;
     CameraItemView* ItemView() const { return itemView.get(); }
 
@@ -29,9 +36,28 @@ public:
     // an anchor the camera keeps its place, without a character it follows nothing).
     void Refresh(eng::SceneObject* character, eng::SceneObject* startPos);
 
-    // Follows the character while play runs (battle state Game).
+    // Follows the character while play runs (battle state Game), except while the overview
+    // shows.
     void m_Update();
 
-    // CameraMoveToPos [scene object anchor, float move time].
+    // Shows the whole farm for `seconds` of game time from now (a later call may make it
+    // longer): glides to the overview anchor, holds still, then glides back to the view
+    // behind the farmer it had before and follows again. A big fishpond appearing uses it.
+    void ShowOverview(float seconds);
+    // From the glide to the overview until the glide back has ended.
+    bool ShowingOverview() const { return overviewShown || returnTW.IsActive(); }
+
+    // CameraMoveToPos [scene object anchor, float move time]. Ends an overview: the glide
+    // asked for decides the view.
     void OnCameraMoveToPos(const Payload& payload);
+
+private:
+    void EndOverview();
+    void ReturnFromOverview();
+
+    bool overviewShown = false;  // at the overview or on the way there
+    double overviewUntil = 0;    // game time at which the glide back starts
+    eng::Vec3 followOffset{0};   // the view behind the farmer to come back to
+    eng::Quat followRotation = eng::IDENTITY_ROTATION;
+    eng::TweenHandle returnTW;
 };
