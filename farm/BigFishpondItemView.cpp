@@ -152,11 +152,13 @@ void BigFishpondItemView::UnLock(float durTime, const std::string& dir) {
     if (!go) return;
     SetUnLock(true);
     LocalSave::SetInt(FISHPOND + go->Name(), 1);
-    ToolMgr::Instance().DelayCallBack(
-        [weak = WeakBig(), durTime, dir] {
+    // Timed on the tween clock, like the sources' slide, so the pond shows in the very frame
+    // they vanish: never a frame with neither, nor with both.
+    eng::Tweens::Float(0.0f, 1.0f, SHOW_DELAY, [](float) {})
+        .LinkTo(go)
+        .OnComplete([weak = WeakBig(), durTime, dir] {
             if (auto pond = weak.lock()) pond->Show(durTime, dir);
-        },
-        SHOW_DELAY);
+        });
 }
 
 void BigFishpondItemView::Show(float durTime, const std::string& dir) {

@@ -19,7 +19,7 @@ public:
     static constexpr float GROUP_MERGE_DELAY = 1.05f;
     static constexpr float GROUP_CHECK_DELAY = 1.15f;
     // The pond shows this long after the merge began, when its sources have slid together.
-    static constexpr float SHOW_DELAY = 0.35f;
+    static constexpr float SHOW_DELAY = MERGE_SLIDE_TIME;
     // Seconds the grown pond takes to bounce to its full width.
     static constexpr float GROW_TIME = 0.5f;
     // A handed-over fish joins a point this long after it was let go.

@@ -249,7 +249,7 @@ void FishpondView::MoveHideFishpond(eng::Vec3 center) {
     // merge writes both in one batch): a game killed during the slide must not bring this
     // pond back beside the big one.
     LocalSave::SetInt(FISHPOND + go->Name(), -1);
-    eng::Tweens::Move(go, center, 0.35f).OnComplete([ref = itemGO] {
+    eng::Tweens::Move(go, center, MERGE_SLIDE_TIME).OnComplete([ref = itemGO] {
         if (eng::SceneObject* pond = ref.Get()) pond->SetActive(false);
     });
 }

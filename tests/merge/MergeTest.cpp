@@ -115,9 +115,15 @@ TEST_F(MergeTest, BuyingTheSecondFish1PondMergesThePairIntoTheLevel2Pond) {
         EXPECT_NEAR(std::abs(glm::dot(ref.Get()->Rotation(), eng::QuatFromEuler(eng::Vec3(-90, 0, 0)))), 1, 1e-4);
     }
 
-    // The small ponds have slid into the seam and vanished; the big one shows at half width
-    // along x, the line they lay on, and bounces out to its full width.
-    RunTo(0.72);
+    // The small ponds slide into the seam and vanish in the frame the big one shows: never
+    // a frame with neither, nor with both.
+    while (Since() + 1e-6 < 0.72) {
+        RunTo(Since() + FRAME);
+        EXPECT_NE(west->ItemGO()->ActiveSelf(), big->ItemGO()->ActiveSelf()) << Since() << " s";
+        EXPECT_EQ(west->ItemGO()->ActiveSelf(), east->ItemGO()->ActiveSelf()) << Since() << " s";
+    }
+    // The big one shows at half width along x, the line they lay on, and bounces out to its
+    // full width.
     for (const auto& pond : {west, east}) {
         EXPECT_FALSE(pond->ItemGO()->ActiveSelf());
         EXPECT_TRUE(Near(pond->ItemGO()->Position(), seam));
