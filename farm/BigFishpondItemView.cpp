@@ -108,8 +108,10 @@ void BigFishpondItemView::AddUnlockCount(int x, int y) {
             if (auto pond = weak.lock(); pond && pond->IsUnLock()) pond->CheckCurState();
         },
         checkDelay);
-    // The player sees the whole farm from now until the new pond stands at full size.
-    CameraMgr::Instance().ShowOverview(mergeDelay + SHOW_DELAY + GROW_TIME + CAMERA_LINGER_TIME);
+    // The player sees the merge from now until the new pond stands at full size; it grows
+    // where it stands, the seam of its sources.
+    if (eng::SceneObject* go = ItemGO())
+        CameraMgr::Instance().ShowMerge(go->Position() + eng::Vec3(0, 8, 0), mergeDelay + SHOW_DELAY + GROW_TIME + CAMERA_LINGER_TIME);
 }
 
 void BigFishpondItemView::BeginMerge(float durTime) {

@@ -24,7 +24,7 @@ public:
     static constexpr float GROW_TIME = 0.5f;
     // A handed-over fish joins a point this long after it was let go.
     static constexpr float ADOPT_DELAY = 0.6f;
-    // How long the camera keeps the whole farm in view after the new pond is at full size.
+    // How long the camera keeps the merge in view after the new pond is at full size.
     static constexpr float CAMERA_LINGER_TIME = 1.0f;
 
     // needFishpond: the entries joined by '_' ("23_24" names the small ponds at 2-3 and 2-4),

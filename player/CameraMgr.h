@@ -16,10 +16,12 @@ class SceneObject;
 
 class CameraMgr : public Singleton<CameraMgr> {
 public:
-    // The world's anchor that shows the whole farm (a child of the environment).
+    // The world's anchor that shows the whole farm (a child of the environment); a merge is
+    // seen from its angle.
     static constexpr const char* OVERVIEW_ANCHOR = "CameraOverview";
-    // Seconds of the glide to the overview and of the glide back behind the farmer.
-    static constexpr float OVERVIEW_GLIDE_TIME = 0.5f;
+    // How far from the merge the camera stands, and the seconds of its glide there and back.
+    static constexpr float MERGE_VIEW_DISTANCE = 62.0f;
+    static constexpr float MERGE_GLIDE_TIME = 0.5f;
 
     std::shared_ptr<CameraItemView> itemView;
     CameraItemView* ItemView() const { return itemView.get(); }
@@ -36,28 +38,30 @@ public:
     // an anchor the camera keeps its place, without a character it follows nothing).
     void Refresh(eng::SceneObject* character, eng::SceneObject* startPos);
 
-    // Follows the character while play runs (battle state Game), except while the overview
-    // shows.
+    // Follows the character while play runs (battle state Game), except while a merge shows.
     void m_Update();
 
-    // Shows the whole farm for `seconds` of game time from now (a later call may make it
-    // longer): glides to the overview anchor, holds still, then glides back to the view
-    // behind the farmer it had before and follows again. A big fishpond appearing uses it.
-    void ShowOverview(float seconds);
-    // From the glide to the overview until the glide back has ended.
-    bool ShowingOverview() const { return overviewShown || returnTW.IsActive(); }
+    // Shows a merge: glides to look at `focus` from the overview's angle, holds still for
+    // `seconds` of game time from now (a later call may make it longer, and turns the camera
+    // to its own focus), then glides back to the view behind the farmer it had before and
+    // follows again.
+    void ShowMerge(eng::Vec3 focus, float seconds);
+    // From the glide to the merge until the glide back has ended.
+    bool ShowingMerge() const { return mergeShown || returnTW.IsActive(); }
 
-    // CameraMoveToPos [scene object anchor, float move time]. Ends an overview: the glide
-    // asked for decides the view.
+    // CameraMoveToPos [scene object anchor, float move time]. Ends the view of a merge: the
+    // glide asked for decides the view.
     void OnCameraMoveToPos(const Payload& payload);
 
 private:
-    void EndOverview();
-    void ReturnFromOverview();
+    void EndMerge();
+    void ReturnFromMerge();
 
-    bool overviewShown = false;  // at the overview or on the way there
-    double overviewUntil = 0;    // game time at which the glide back starts
-    eng::Vec3 followOffset{0};   // the view behind the farmer to come back to
+    bool mergeShown = false;   // at the merge or on the way there
+    double mergeUntil = 0;     // game time at which the glide back starts
+    eng::Vec3 followOffset{0};  // the view behind the farmer to come back to
     eng::Quat followRotation = eng::IDENTITY_ROTATION;
+    eng::TweenHandle moveTW;
+    eng::TweenHandle rotateTW;
     eng::TweenHandle returnTW;
 };

@@ -288,7 +288,7 @@ TEST_F(MergeTest, ALevelLoadWhileFishAreOnTheirWayHandsThemBackToThePool) {
     EXPECT_TRUE(std::any_of(travellers.begin(), travellers.end(), [fry](const auto& f) { return f->ItemGO() == fry; }));
 }
 
-TEST_F(MergeTest, TheCameraShowsTheWholeFarmWhileThePairMergesThenFollowsTheFarmerAgain) {
+TEST_F(MergeTest, TheCameraShowsThePairMergingThenFollowsTheFarmerAgain) {
     LocalSave::SetInt("Plane1-1", 1);
     LocalSave::SetInt(PlaneMgr::UNLOCK_PLANE_NUM, 1);
     StartGame();
@@ -302,14 +302,18 @@ TEST_F(MergeTest, TheCameraShowsTheWholeFarmWhileThePairMergesThenFollowsTheFarm
 
     PayOff(1, 0);
     Mark();
-    // From the purchase until the big pond stands at full size, and a second more.
+    // From the purchase until the big pond stands at full size, and a second more, the camera
+    // looks from the overview's angle at the new pond and the burst above it.
+    const eng::Vec3 focus = Big("Big-1-2-10_20")->ItemGO()->Position() + eng::Vec3(0, 8, 0);
+    const eng::Vec3 view = focus - overview->Rotation() * eng::Vec3(0, 0, 1) * CameraMgr::MERGE_VIEW_DISTANCE;
     for (double t : {0.6, 1.0, 1.5, 2.1}) {
         RunTo(t);
-        EXPECT_TRUE(Near(camera->Position(), overview->Position())) << t << " s";
+        EXPECT_TRUE(Near(camera->Position(), view)) << t << " s";
+        EXPECT_NEAR(std::abs(glm::dot(camera->Rotation(), overview->Rotation())), 1, 1e-5);
     }
     RunTo(3.0);
     EXPECT_TRUE(Near(camera->Position() - farmer->Position(), behind));
-    EXPECT_FALSE(CameraMgr::Instance().ShowingOverview());
+    EXPECT_FALSE(CameraMgr::Instance().ShowingMerge());
 }
 
 }  // namespace
