@@ -6,6 +6,7 @@
 #include "core/asset/GameObjectPool.h"
 #include "core/state/BattleMgr.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/store/SettingsStore.h"
 #include "player/CameraMgr.h"
 
 namespace {
@@ -314,6 +315,35 @@ TEST_F(MergeTest, TheCameraShowsThePairMergingThenFollowsTheFarmerAgain) {
     RunTo(3.0);
     EXPECT_TRUE(Near(camera->Position() - farmer->Position(), behind));
     EXPECT_FALSE(CameraMgr::Instance().ShowingMerge());
+}
+
+// Listens to the announcement a bought pond sends to its group, in the middle of its unlock.
+struct AnnouncementWatch {
+    std::vector<bool> inBatch;
+    std::vector<int> pricesStored;
+    AnnouncementWatch() { Send::RegisterMsg(SendType::TryUnlockBigFishpond, BroadcastCallBack(this, &AnnouncementWatch::On)); }
+    ~AnnouncementWatch() {
+        Send::UnregisterMsg(SendType::TryUnlockBigFishpond, BroadcastCallBack(this, &AnnouncementWatch::On));
+    }
+    void On(const Payload&) {
+        inBatch.push_back(eng::SettingsStore::Main().InBatch());
+        pricesStored.push_back(LocalSave::GetInt("GoldPlane1-0-1", -1));
+    }
+};
+
+TEST_F(MergeTest, TheLastCoinAndTheUnlockItPaysForAreStoredInOneBatch) {
+    LocalSave::SetInt("Plane1-1", 1);
+    LocalSave::SetInt(PlaneMgr::UNLOCK_PLANE_NUM, 1);
+    StartGame();
+    AnnouncementWatch watch;
+    PayOff(1, 0);
+    // The paid-down price (0) was written inside the batch that also holds the pond's record
+    // and the new unlock count, so a kill keeps all of them or asks the same price again.
+    EXPECT_EQ(watch.inBatch, (std::vector<bool>{true}));
+    EXPECT_EQ(watch.pricesStored, (std::vector<int>{0}));
+    EXPECT_FALSE(eng::SettingsStore::Main().InBatch());
+    EXPECT_EQ(Record("1-0-1-1"), 1);
+    EXPECT_EQ(LocalSave::GetInt(PlaneMgr::UNLOCK_PLANE_NUM, 0), 2);
 }
 
 }  // namespace
