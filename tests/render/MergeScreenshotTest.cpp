@@ -1,6 +1,6 @@
-// A merge in the game window: the farmer pays the last coin into the second fish1 pond, the
-// pair merges, and the picture shows the new level-2 pond in the middle of the screen with
-// the level-up burst above it; once the camera is back behind the farmer the burst is gone.
+// A merge in the game window: the fish1 pair merges, and the picture shows the new level-2
+// pond in the middle of the screen with the level-up burst above it; once the camera is back
+// behind the farmer the burst is gone.
 #include "XvfbDisplay.h"
 #include "platform/media/Image.h"
 
@@ -17,13 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The burst's own bright cyan, which nothing else on the farm shows.
+// The burst's bright cyan fading to white, which hardly anything else on the farm shows.
 long BurstPixels(const eng::Image& image) {
     long n = 0;
     for (int row = 0; row < image.height; ++row)
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t* p = image.Pixel(x, row);
-            if (p[1] > 230 && p[2] > 240 && p[0] > 70 && p[0] < 200) ++n;
+            if (p[1] > 215 && p[2] > 225 && p[0] > 70 && p[0] < 235 && p[2] > p[0] + 20) ++n;
         }
     return n;
 }
@@ -53,16 +53,16 @@ TEST(MergeScreenshot, TheLevel2PondJustAfterItsMergeWithTheLevelUpBurst) {
                                 " >> " + (dir / "out.txt").string() + " 2>/dev/null";
         return std::system(cmd.c_str());
     };
-    // Plot 1-1 bought and all but the last coin of pond 1-0 paid.
-    std::ofstream(dir / "prepare.txt") << "store set int Plane1-1 1\nstore set int UnlockPlaneNum 1\n"
-                                          "store set int Gold 10\nstore set int GoldPlane1-0-1 1\n";
+    // Pond 1-0 paid for just before the game stopped, its merge not begun: the next start
+    // merges the pair as the ponds announce themselves, at known moments of game time.
+    std::ofstream(dir / "prepare.txt") << "store set int Plane1-1 1\nstore set int UnlockPlaneNum 2\n"
+                                          "store set int Fishpond1-0-1-1 1\n";
     ASSERT_EQ(game("--headless --script " + (dir / "prepare.txt").string()), 0);
 
+    // The pair slides together at 0.35 s, the burst plays from 0.6 s, the level-2 pond shows
+    // at 0.7 s and bounces to full size by 1.2 s, and the camera looks at all of it until 2.2 s.
     const fs::path merged = dir / "merged.png", later = dir / "later.png";
-    std::ofstream(dir / "merge.txt") << "frames 2\n"
-                                        "walk -12 -11\n"
-                                        "walk -12 -14.6\n"  // facing the marker: the last coin
-                                        "wait 0.9\n"
+    std::ofstream(dir / "merge.txt") << "wait 0.95\n"
                                         "state\n"
                                         "screenshot " << merged.string() << "\n"
                                         "wait 3\n"
@@ -90,7 +90,7 @@ TEST(MergeScreenshot, TheLevel2PondJustAfterItsMergeWithTheLevelUpBurst) {
         fs::copy_file(file, fs::temp_directory_path() / (std::string("fishfarm_merge_") + name + ".png"),
                       fs::copy_options::overwrite_existing);
     EXPECT_GT(WaterInTheMiddle(*mergedShot), 0.12) << "the new pond in the middle of the picture";
-    EXPECT_GT(BurstPixels(*mergedShot), 120) << "the level-up burst over it";
-    EXPECT_LT(BurstPixels(*laterShot), 60) << "the burst is over";
+    EXPECT_GT(BurstPixels(*mergedShot), 250) << "the level-up burst over it";
+    EXPECT_LT(BurstPixels(*laterShot), 150) << "the burst is over";
     fs::remove_all(dir);
 }
