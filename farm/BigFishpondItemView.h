@@ -25,7 +25,7 @@ public:
     // A handed-over fish joins a point this long after it was let go.
     static constexpr float ADOPT_DELAY = 0.6f;
     // How long the camera keeps the merge in view after the new pond is at full size.
-    static constexpr float CAMERA_LINGER_TIME = 1.0f;
+    static constexpr float CAMERA_LINGER_TIME = 1.5f;
 
     // needFishpond: the entries joined by '_' ("23_24" names the small ponds at 2-3 and 2-4),
     // or none when it merges the other big fishponds of its group.

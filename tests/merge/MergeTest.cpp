@@ -303,16 +303,16 @@ TEST_F(MergeTest, TheCameraShowsThePairMergingThenFollowsTheFarmerAgain) {
 
     PayOff(1, 0);
     Mark();
-    // From the purchase until the big pond stands at full size, and a second more, the camera
+    // From the purchase until the big pond stands at full size, and 1.5 s more, the camera
     // looks from the overview's angle at the new pond and the burst above it.
     const eng::Vec3 focus = Big("Big-1-2-10_20")->ItemGO()->Position() + eng::Vec3(0, 8, 0);
     const eng::Vec3 view = focus - overview->Rotation() * eng::Vec3(0, 0, 1) * CameraMgr::MERGE_VIEW_DISTANCE;
-    for (double t : {0.6, 1.0, 1.5, 2.1}) {
+    for (double t : {0.6, 1.0, 1.5, 2.1, 2.6}) {
         RunTo(t);
         EXPECT_TRUE(Near(camera->Position(), view)) << t << " s";
         EXPECT_NEAR(std::abs(glm::dot(camera->Rotation(), overview->Rotation())), 1, 1e-5);
     }
-    RunTo(3.0);
+    RunTo(3.3);
     EXPECT_TRUE(Near(camera->Position() - farmer->Position(), behind));
     EXPECT_FALSE(CameraMgr::Instance().ShowingMerge());
 }

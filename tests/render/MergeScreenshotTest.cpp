@@ -1,6 +1,6 @@
 // A merge in the game window: the fish1 pair merges, and the picture shows the new level-2
-// pond in the middle of the screen with the level-up burst above it; once the camera is back
-// behind the farmer the burst is gone.
+// pond in the middle of the screen with the level-up burst above it, which a later shot of
+// the same view no longer has.
 #include "XvfbDisplay.h"
 #include "platform/media/Image.h"
 
@@ -17,13 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The burst's bright cyan fading to white, which hardly anything else on the farm shows.
-long BurstPixels(const eng::Image& image) {
+// Pixels that clearly differ between two shots within rows [top0, top1) (from the top) and
+// columns [x0, x1).
+long Differing(const eng::Image& a, const eng::Image& b, int x0, int x1, int top0, int top1) {
     long n = 0;
-    for (int row = 0; row < image.height; ++row)
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p = image.Pixel(x, row);
-            if (p[1] > 215 && p[2] > 225 && p[0] > 70 && p[0] < 235 && p[2] > p[0] + 20) ++n;
+    for (int row = top0; row < top1; ++row)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = a.Pixel(x, row);
+            const std::uint8_t* q = b.Pixel(x, row);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++n;
         }
     return n;
 }
@@ -59,16 +61,17 @@ TEST(MergeScreenshot, TheLevel2PondJustAfterItsMergeWithTheLevelUpBurst) {
                                           "store set int Fishpond1-0-1-1 1\n";
     ASSERT_EQ(game("--headless --script " + (dir / "prepare.txt").string()), 0);
 
-    // The pair slides together at 0.35 s, the burst plays from 0.6 s, the level-2 pond shows
-    // at 0.7 s and bounces to full size by 1.2 s, and the camera looks at all of it until 2.2 s.
+    // From the level load the pair slides together at 0.35 s, the burst plays from 0.6 s to
+    // about 2.2 s, the level-2 pond shows at 0.7 s and bounces to full size by 1.2 s, and the
+    // camera looks at all of it until 2.7 s: the second shot has the same view without the
+    // burst. Shots are taken at moments of game time, which a script's waits, each ending a
+    // slow frame late, would drift from.
     const fs::path merged = dir / "merged.png", later = dir / "later.png";
-    std::ofstream(dir / "merge.txt") << "wait 0.95\n"
-                                        "state\n"
-                                        "screenshot " << merged.string() << "\n"
-                                        "wait 3\n"
-                                        "screenshot " << later.string() << "\n";
+    std::ofstream(dir / "merge.txt") << "wait 1.0\nstate\nwait 1.7\n";
     fs::remove(dir / "out.txt");
-    ASSERT_EQ(game("--script " + (dir / "merge.txt").string()), 0);
+    ASSERT_EQ(game("--script " + (dir / "merge.txt").string() + " --screenshot 1.0:" + merged.string() +
+                   " --screenshot 2.4:" + later.string()),
+              0);
 
     // The shot shows the merged pair: both small ponds gone, the level-2 pond up.
     std::ifstream out(dir / "out.txt");
@@ -89,8 +92,11 @@ TEST(MergeScreenshot, TheLevel2PondJustAfterItsMergeWithTheLevelUpBurst) {
     for (const auto& [file, name] : {std::pair{merged, "merged"}, std::pair{later, "later"}})
         fs::copy_file(file, fs::temp_directory_path() / (std::string("fishfarm_merge_") + name + ".png"),
                       fs::copy_options::overwrite_existing);
+    const int w = mergedShot->width, h = mergedShot->height;
     EXPECT_GT(WaterInTheMiddle(*mergedShot), 0.12) << "the new pond in the middle of the picture";
-    EXPECT_GT(BurstPixels(*mergedShot), 250) << "the level-up burst over it";
-    EXPECT_LT(BurstPixels(*laterShot), 150) << "the burst is over";
+    // The north of the farm is the same in both: the camera still looks at the merge.
+    EXPECT_LT(Differing(*mergedShot, *laterShot, 0, w, h * 15 / 100, h / 4), w * h / 1000) << "one view";
+    // Above the pond, the burst.
+    EXPECT_GT(Differing(*mergedShot, *laterShot, w / 4, w * 3 / 4, h / 4, h * 45 / 100), 300) << "the level-up burst";
     fs::remove_all(dir);
 }
