@@ -245,11 +245,12 @@ void FishpondView::MoveHideFishpond(eng::Vec3 center) {
         0.25f);
     eng::SceneObject* go = itemGO.Get();
     if (!go) return;
-    eng::Tweens::Move(go, center, 0.35f).OnComplete([ref = itemGO] {
-        if (eng::SceneObject* pond = ref.Get()) {
-            pond->SetActive(false);
-            LocalSave::SetInt(FISHPOND + pond->Name(), -1);
-        }
+    // Recorded as merged when the slide starts, together with the big pond's own record (the
+    // merge writes both in one batch): a game killed during the slide must not bring this
+    // pond back beside the big one.
+    LocalSave::SetInt(FISHPOND + go->Name(), -1);
+    eng::Tweens::Move(go, center, MERGE_SLIDE_TIME).OnComplete([ref = itemGO] {
+        if (eng::SceneObject* pond = ref.Get()) pond->SetActive(false);
     });
 }
 
@@ -267,20 +268,22 @@ void FishpondView::FishTransferToBigFishpond(const std::shared_ptr<BigFishpondIt
 
 void FishpondView::TransferAddFish(const std::shared_ptr<FishItemView>& fishItem) {
     if (!fishItem) return;
+    eng::SceneObject* fishGO = fishItem->ItemGO();
+    if (!fishGO) return;
     auto point = std::find_if(pointItemList.begin(), pointItemList.end(), [](const auto& p) { return !p->IsMaxFish(); });
     eng::SceneObject* go = itemGO.Get();
     if (point == pointItemList.end() || !go) {
-        // The level gave this pond less room than the ponds merged into it: the fish cannot
-        // live anywhere, so it leaves the farm instead of swimming outside every point.
-        eng::Log::Error("Fishpond " + (go ? go->Path() : std::string("(gone)")) +
-                        " has no free fishing point for a fish it takes over; the fish is released");
-        if (eng::SceneObject* fish = fishItem->ItemGO()) fish->SetActive(false);
+        // The ponds merged into this one held more fish than its points take (or the player
+        // filled them first): the fish has nowhere to live, so it goes back to the pool.
+        eng::Log::Warning("Fishpond " + (go ? go->Path() : std::string("(gone)")) +
+                          " has no free fishing point for a fish it takes over; the fish goes back to the pool");
+        ObjectPool::Instance().Recycle(fishGO, true);
         return;
     }
     (*point)->fishItemList.push_back(fishItem);
     (*point)->SetFishPoint(*fishItem);
     fishItem->SetFishpondView(Self(), *point);
-    if (eng::SceneObject* fish = fishItem->ItemGO()) fish->SetParent(go, true);
+    fishGO->SetParent(go, true);
     ToolMgr::Instance().DelayCallBack(
         [weak = std::weak_ptr<FishItemView>(fishItem)] {
             if (auto fish = weak.lock()) fish->GetMoveTarget();

@@ -34,6 +34,8 @@ public:
     static constexpr float BIRTH_BOTTOM_Y = 2.0f;
     // Seconds between two fry added by one adding routine.
     static constexpr float ADD_FISH_WAIT_TIME = 0.2f;
+    // Seconds a merged pond takes to slide into the seam where its big pond shows.
+    static constexpr float MERGE_SLIDE_TIME = 0.35f;
 
     template <class T, class... Args>
     static std::shared_ptr<T> Create(Args&&... args) {
