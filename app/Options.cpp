@@ -12,7 +12,8 @@ Runs the fish farm in a window, or with --headless without one.
   --headless             run with no window (needs --seconds, --frames or --script)
   --data-dir DIR         where the save store and the log live (default: the XDG data directory)
   --seed N               seed of the random source (runs with the same seed and script repeat exactly)
-  --script FILE          run the scenario commands in FILE (the run ends when the script ends)
+  --script FILE          run the scenario commands in FILE (the run ends when the script ends);
+                         - reads them from standard input as they arrive
   --scene PATH           start scene under content/ (default Scene/Main; previews use others)
   --seconds S            end after S seconds of game time
   --frames N             end after N frames

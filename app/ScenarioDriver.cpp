@@ -5,6 +5,7 @@
 #include "platform/store/SettingsStore.h"
 
 #include <fstream>
+#include <istream>
 #include <ostream>
 #include <sstream>
 
@@ -119,6 +120,18 @@ void ScenarioDriver::LoadText(const std::string& text) {
     while (std::getline(in, line)) lines.push_back(line);
 }
 
+void ScenarioDriver::ReadFrom(std::istream& in) { input = &in; }
+
+bool ScenarioDriver::NextLine(std::string& line) {
+    if (next < lines.size()) {
+        line = lines[next++];
+    } else if (!input || !std::getline(*input, line)) {
+        return false;
+    }
+    ++lineNumber;
+    return true;
+}
+
 void ScenarioDriver::AddCommand(const std::string& name, Handler handler) { commands[name] = std::move(handler); }
 
 void ScenarioDriver::Print(const nlohmann::json& object) { out << object.dump() << '\n' << std::flush; }
@@ -131,7 +144,7 @@ bool ScenarioDriver::Waiting() const {
 }
 
 void ScenarioDriver::Fail(const std::string& message) {
-    Print({{"error", message}, {"line", current + 1}});
+    Print({{"error", message}, {"line", lineNumber}});
     exitCode = 2;
     failed = true;
 }
@@ -163,9 +176,9 @@ bool ScenarioDriver::BeforeFrame() {
     }
     if (Waiting()) return true;
     waitUntil = -1;
-    while (next < lines.size()) {
-        current = next++;
-        Run(lines[current]);
+    std::string line;
+    while (NextLine(line)) {
+        Run(line);
         if (failed) return false;
         if (framesLeft > 0) {
             --framesLeft;

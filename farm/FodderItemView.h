@@ -36,6 +36,8 @@ public:
     int TargetFishpondLevel() const { return targetFishpondLevel; }
     float LifeCycleTimer() const { return lifeCycleTimer; }
     float MaxLifeCycle() const { return maxLifeCycle; }
+    // Floating and not yet taken away: worth a fish's swim.
+    bool CanBeEaten() const { return state == FodderState::Float && !cleared; }
 
     // Seconds a pellet thrown at a pond of that level lives: 2.5, 3.5 or 4.5 at levels 1, 2
     // and 4; 0 for a level that gets no fodder.

@@ -16,6 +16,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Layers.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
 #include "platform/tween/Tweens.h"
@@ -79,9 +80,11 @@ const eng::SceneObject* Bucket() {
     return player ? player->CreateFishPoint.Get() : nullptr;
 }
 
+// A curve of the start-up component; linear on a farm without one (never makes one).
 const eng::Curve& LaunchCurve(eng::Curve Launch::*curve) {
     static const eng::Curve linear = eng::Curve::Linear();
-    return Launch::HasInstance() ? Launch::Instance().*curve : linear;
+    const bool found = Launch::HasInstance() || eng::Scene::Active().FindObjectOfType<Launch>();
+    return found ? Launch::Instance().*curve : linear;
 }
 
 }  // namespace
@@ -374,7 +377,7 @@ void FishItemView::ChaseFodder() {
     }
     // Only a pellet that still floats is worth swimming to.
     const auto pellet = targetFodder.lock();
-    const eng::SceneObject* pelletGO = pellet && pellet->State() == FodderState::Float ? pellet->ItemGO() : nullptr;
+    const eng::SceneObject* pelletGO = pellet && pellet->CanBeEaten() ? pellet->ItemGO() : nullptr;
     if (!pelletGO) return;
     const eng::Vec3 food = pelletGO->Position();
     TransformHelper::LookAtTarget(food, go, CHASE_TURN);
