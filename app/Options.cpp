@@ -17,7 +17,8 @@ Runs the fish farm in a window, or with --headless without one.
   --scene PATH           start scene under content/ (default Scene/Main; previews use others)
   --seconds S            end after S seconds of game time
   --frames N             end after N frames
-  --dt S                 headless frame time in seconds (default 1/60)
+  --dt S                 game time of every frame in seconds (headless default 1/60; windowed
+                         runs use the real frame time unless it is given)
   --fps N                windowed frame rate (default: the display's rate, or 60)
   --size WxH             window size in pixels (default 540x960)
   --screenshot S:FILE    windowed: save the frame shown at S seconds of game time as a PNG (repeatable)
@@ -86,6 +87,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto n = eng::ParseDouble(*v);
             if (!n || *n <= 0 || *n > 0.25) return bad(*v, "a frame time in seconds (above 0, at most 0.25)");
             options.dt = *n;
+            options.dtGiven = true;
         } else if (arg == "--fps") {
             auto v = value("a frame rate");
             if (!v) return std::nullopt;

@@ -26,6 +26,7 @@ int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* drive
     settings.endSeconds = options.seconds;
     settings.endFrames = options.frames;
     settings.screenshots = options.screenshots;
+    if (options.dtGiven) settings.frameTime = options.dt;
     const int code = RunWindowed(engine, settings, [driver] { return !driver || driver->BeforeFrame(); });
     if (code != 0) return code;
     return driver ? driver->ExitCode() : 0;

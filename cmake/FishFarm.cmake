@@ -24,10 +24,13 @@ function(ff_library name)
   ff_warnings(${name})
 endfunction()
 
-# ff_test(NAME DIR <dir> DEPS ...): one GoogleTest program of every .cpp under <dir>;
-# CTest runs each test case in a process of its own.
+# ff_test(NAME DIR <dir> DEPS ... [TIMEOUT seconds]): one GoogleTest program of every .cpp
+# under <dir>; CTest runs each test case in a process of its own (120 s allowed by default).
 function(ff_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -38,7 +41,7 @@ function(ff_test name)
     FISHFARM_BINARY="$<TARGET_FILE:fishfarm>"
     FISHFARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   ff_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # ff_bench(NAME SOURCE DEPS ...): one Google Benchmark program.
