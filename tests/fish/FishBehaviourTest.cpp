@@ -136,7 +136,7 @@ TEST_F(Behaviour, FishSwerveFromOtherFishHalfOfTheTimeButNotWhileGrowing) {
     const auto pond = SmallPond();
     const auto fish = LooseFish(pond, eng::Vec3(-6, -1, -18));
     eng::SceneObject* otherFish = ObjectPool::Instance().Get("fish1", pond->ItemGO(), false);
-    otherFish->SetPosition(eng::Vec3(-6.5f, -1, -18));
+    otherFish->SetPosition(eng::Vec3(-6.5f, -0.7f, -18));  // a little above: the swerve stays level
     eng::Collider& fishCollider = *otherFish->GetComponent<eng::BoxCollider>();
     eng::Collider& pointCollider = *pond->PointItemList()[0]->GetBoxCollider();
     const struct {

@@ -190,6 +190,7 @@ TEST_F(LifeCycle, EachFryBringsCompanionsThatDiveOutOfSightAndReturnToThePool) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pond->ItemGO()->Name());
         std::set<int> counts;
+        int last = 0;
         const auto point = c.pond->PointItemList()[0];
         for (int i = 0; i < 40; ++i) {
             Run(3.5f);  // the companions of the fry before are back in the pool
@@ -199,6 +200,7 @@ TEST_F(LifeCycle, EachFryBringsCompanionsThatDiveOutOfSightAndReturnToThePool) {
             Frames(1);
             const int companions = shownUnderPool() - before;
             counts.insert(companions);
+            last = companions;
             EXPECT_GE(companions, c.least);
             EXPECT_LE(companions, c.most);
         }
@@ -207,8 +209,9 @@ TEST_F(LifeCycle, EachFryBringsCompanionsThatDiveOutOfSightAndReturnToThePool) {
         // Down 5 below the birth spot, shrunk away and put back at fry size.
         Frames(static_cast<int>(FishItemView::COMPANION_DIVE_TIME * 60) + 2);
         EXPECT_EQ(shownUnderPool(), 0);
-        for (const eng::ObjectRef& ref : ObjectPool::Instance().poolDic[c.pond->ItemGO()->Tag() + "(Clone)"])
-            EXPECT_EQ(ref->LocalScale(), eng::Vec3(2));
+        const auto& free = ObjectPool::Instance().poolDic[c.pond->ItemGO()->Tag() + "(Clone)"];
+        EXPECT_GE(free.size(), static_cast<std::size_t>(last)) << "the companions are kept for reuse";
+        for (const eng::ObjectRef& ref : free) EXPECT_EQ(ref->LocalScale(), eng::Vec3(2));
         EXPECT_TRUE(FreeListIsSound(c.pond->ItemGO()->Tag() + "(Clone)"));
     }
 }

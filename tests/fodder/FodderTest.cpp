@@ -211,7 +211,9 @@ TEST_F(Fodder, APelletReportedSeveralTimesIsTakenAwayOnceAndComesBackWhole) {
     Run(0.6f);
     EXPECT_FALSE(go->ActiveSelf());
     EXPECT_EQ(go->LocalScale(), size);
+    Send::SendMsg(SendType::ClearOneFodder, {pellet});  // and once more, back in the pool
     Run(1.5f);
+    EXPECT_FALSE(go->ActiveSelf());
     EXPECT_EQ(go->LocalScale(), size) << "a second shrink ran after it was back in the pool";
     EXPECT_TRUE(FreeListIsSound("Fodder(Clone)"));
 

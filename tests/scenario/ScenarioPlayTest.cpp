@@ -202,6 +202,7 @@ TEST_F(ScenarioPlay, APondCyclePlayedByTappingTheOfferedButtonKeepsToTheReadmesF
     long frames = 0;
     std::map<std::string, long> tapped;  // the first tap of each button
     long scattered = -1, fed = -1, grown = -1, emptied = -1;
+    int mostPellets = 0;
     for (int step = 0; step < 3000 && emptied < 0; ++step) {
         const auto state = game.Ask("state");
         ASSERT_TRUE(state);
@@ -213,6 +214,7 @@ TEST_F(ScenarioPlay, APondCyclePlayedByTappingTheOfferedButtonKeepsToTheReadmesF
             return !fishes.empty() && std::all_of(fishes.begin(), fishes.end(), is);
         };
         const bool idle = player["state"] == "Idle";
+        mostPellets = std::max(mostPellets, pond["pellets"].get<int>());
         if (tapped.contains("Scatter") && scattered < 0 && idle) scattered = frames;
         if (tapped.contains("Feed") && fed < 0 && all([](const auto& f) { return f["state"] == "BigUp"; })) fed = frames;
         if (fed >= 0 && grown < 0 && all([](const auto& f) { return f["best"] == true; })) {
@@ -232,6 +234,9 @@ TEST_F(ScenarioPlay, APondCyclePlayedByTappingTheOfferedButtonKeepsToTheReadmesF
         }
     }
     ASSERT_GE(emptied, 0) << "the pond was never caught empty";
+    // Each throw of the feed clip puts most of its 25 pellets on the pond's water.
+    EXPECT_GT(mostPellets, 12);
+    EXPECT_LE(mostPellets, 4 * 25);
     const auto seconds = [](long n) { return static_cast<double>(n) / 60.0; };
     const double slack = seconds(POLL + 1);  // how late this player looks
     const double scatter = seconds(scattered - tapped.at("Scatter"));
