@@ -1,6 +1,6 @@
 // A fish's life in the shipped game: the dive and the rise after a scatter, growing after a
-// feed, the slower growth in big ponds, the companion fry, and the order in which a pond's
-// offered action follows.
+// feed, the slower growth in big ponds, the companion fry, the pond's offered action following
+// the fish, and a feed left half done and finished later.
 #include "FishFixture.h"
 
 #include "core/delay/CoDelegator.h"
@@ -247,6 +247,76 @@ TEST_F(LifeCycle, AFryFedWhileDivingSkipsTheRiseAndItsLateRiseChangesNothing) {
     const float heldAt = riser->ItemGO()->Position().y;
     Frames(3);
     EXPECT_NEAR(riser->ItemGO()->Position().y, heldAt, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace fishtest;
+
+// At the two-point pond Big-1-2-10_20 (x -15..-3, z -21..-15): on its north bank, facing into
+// its east point (x -6) or its west point (x -12).
+const eng::Vec3 AT_EAST_POINT{-4.5f, 0, -14.5f};
+constexpr float EAST_YAW = 150;
+const eng::Vec3 AT_WEST_POINT{-10.5f, 0, -14.5f};
+constexpr float WEST_YAW = 210;
+const eng::Vec3 AWAY_FROM_PONDS{3, 0, -6};
+
+class Feeding : public LifeCycle {
+protected:
+    bool AllGrown(const PointInfo& point) const {
+        return std::all_of(point.fishItemList.begin(), point.fishItemList.end(), [](const auto& f) { return f->IsBest; });
+    }
+    bool AllSmallAndSwimming(const PointInfo& point) const {
+        return std::all_of(point.fishItemList.begin(), point.fishItemList.end(), [](const auto& f) {
+            return !f->IsBest && f->State == FishState::Swim && f->ItemGO()->LocalScale() == f->StartScale();
+        });
+    }
+};
+
+TEST_F(Feeding, LeavingMidFeedLeavesTheFishAsTheyAreAndASecondFeedFinishesThem) {
+    StartGame(LEVEL_2_BOUGHT);
+    const auto pond = BigPond("Big-1-2-10_20");
+    ASSERT_TRUE(pond);
+    for (const auto& point : pond->PointItemList()) Scatter(*pond, point);
+    Run(4.0f);
+    ASSERT_EQ(pond->State(), FishpondState::SmallFish);
+    Place(AT_EAST_POINT, EAST_YAW);
+    const auto east = View()->GetTargetPointInfo();
+    ASSERT_TRUE(east);
+    Place(AT_WEST_POINT, WEST_YAW);
+    const auto west = View()->GetTargetPointInfo();
+    ASSERT_TRUE(west);
+    ASSERT_NE(east, west);
+
+    // Feeding the east point: its fish take the feed, the west point's still swim small, so
+    // the farmer keeps throwing until he walks off.
+    Place(AT_EAST_POINT, EAST_YAW);
+    Journal fed(SendType::FeedFish);
+    Ask(PlayerState::Feed);
+    ASSERT_GT(RunUntil([&] { return fed.Count() > 0; }, 1.5f), 0);
+    Frames(2);
+    for (const auto& fish : east->fishItemList) EXPECT_EQ(fish->State, FishState::BigUp);
+    EXPECT_EQ(View()->State, PlayerState::Feed);
+    Run(1.0f);
+    Place(AWAY_FROM_PONDS, 0);
+    EXPECT_EQ(View()->State, PlayerState::Move);
+    Run(3.0f);
+    EXPECT_TRUE(AllGrown(*east));
+    EXPECT_TRUE(AllSmallAndSwimming(*west)) << "the fish left unfed are as they were";
+    EXPECT_EQ(pond->GetNextStateString(), std::optional<std::string>("Feed"));
+
+    // Back at the west point a second feed finishes them, and the farmer stops by himself.
+    Place(AT_WEST_POINT, WEST_YAW);
+    Ask(PlayerState::Feed);
+    const std::size_t before = fed.Count();
+    ASSERT_GT(RunUntil([&] { return fed.Count() > before; }, 1.5f), 0);
+    Frames(2);
+    EXPECT_EQ(View()->State, PlayerState::Idle);
+    Run(3.5f);
+    EXPECT_TRUE(AllGrown(*west));
+    EXPECT_EQ(pond->GetNextStateString(), std::optional<std::string>("Catch"));
 }
 
 }  // namespace
