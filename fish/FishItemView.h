@@ -17,7 +17,6 @@
 #include "player/TriggerProxy.h"
 
 #include <memory>
-#include <string>
 
 namespace eng {
 class Animator;
@@ -134,7 +133,7 @@ private:
     float toBigTime = 0.5f;
     bool needBigUp = false;
     bool released = false;
-    // The stand-in flight: progress 0 to 1 over FISH_FLY_TIME, from where the catch found it.
+    // The flight: progress 0 to 1 over FISH_FLY_TIME, from where the catch found the fish.
     float flyRate = 0;
     eng::Vec3 flyFrom{0};
 };
