@@ -93,8 +93,6 @@ public:
     static void PlaySprayFx(eng::SceneObject* go, float scale);
 
 private:
-    // The object while the fish still owns it.
-    eng::SceneObject* Go() const;
     std::weak_ptr<FishItemView> Weak() { return weak_from_this(); }
     void FishComeUp();
     void SetSwim();
