@@ -28,6 +28,7 @@ int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* drive
     settings.endFrames = options.frames;
     settings.screenshots = options.screenshots;
     settings.onFocusLost = [] { PauseWindow::PauseGame(); };
+    if (options.dtGiven) settings.frameTime = options.dt;
     const int code = RunWindowed(engine, settings, [driver] { return !driver || driver->BeforeFrame(); });
     if (code != 0) return code;
     return driver ? driver->ExitCode() : 0;

@@ -45,7 +45,7 @@ int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const 
     std::vector<Shot> shots;
     for (const auto& [time, file] : settings.screenshots) shots.push_back({time, file});
 
-    eng::FramePacer pacer;
+    eng::FramePacer pacer(settings.pacing);
     auto period = [&] {
         return eng::FramePacer::TargetPeriod(settings.fps, eng::Screen::VSyncCount(), window->DisplayRate());
     };
@@ -60,7 +60,8 @@ int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const 
         hadFocus = focused;
         if (perFrame && !perFrame()) break;
 
-        engine.Step(static_cast<float>(frameSeconds));  // draws the frame in the render phase
+        // Draws the frame in the render phase.
+        engine.Step(static_cast<float>(settings.frameTime > 0 ? settings.frameTime : frameSeconds));
         const double now = eng::Time::TimeSinceStart();
         for (Shot& shot : shots) {
             if (shot.taken || now < shot.time) continue;

@@ -79,29 +79,44 @@ void FishpondView::m_Update() {
     for (const auto& point : points) point->m_Update();
 }
 
-void FishpondView::CheckCurState() {
+FishpondState FishpondView::StateFor(bool e, bool s, bool b, bool p) {
+    if (e) return (!s && b) ? FishpondState::BigFish : FishpondState::Empty;
+    if (s) return FishpondState::SmallFish;
+    if (b) return p ? FishpondState::Pass : FishpondState::BigFish;
+    return FishpondState::Pass;
+}
+
+namespace {
+
+// Which point states occur: empty, small fish, big fish, pass.
+struct PointStates {
     bool e = false, s = false, b = false, p = false;
-    for (const auto& point : pointItemList) {
-        point->CheckState();
-        switch (point->State()) {
+    void Add(PointState pointState) {
+        switch (pointState) {
             case PointState::Empty: e = true; break;
             case PointState::SmallFish: s = true; break;
             case PointState::BigFish: b = true; break;
             case PointState::Pass: p = true; break;
         }
     }
-    // Fry first while any point waits for them, feeding only once every point is full,
-    // and catching as soon as some point holds grown fish and none holds small ones.
-    FishpondState next;
-    if (e)
-        next = (!s && b) ? FishpondState::BigFish : FishpondState::Empty;
-    else if (s)
-        next = FishpondState::SmallFish;
-    else if (b)
-        next = p ? FishpondState::Pass : FishpondState::BigFish;
-    else
-        next = FishpondState::Pass;
-    SwitchState(next);
+};
+
+}  // namespace
+
+void FishpondView::CheckCurState() {
+    PointStates seen;
+    for (const auto& point : pointItemList) {
+        point->CheckState();
+        seen.Add(point->State());
+    }
+    SwitchState(StateFor(seen.e, seen.s, seen.b, seen.p));
+}
+
+std::optional<std::string> FishpondView::PeekNextStateString() const {
+    if (state == FishpondState::Pass) return std::nullopt;
+    PointStates seen;
+    for (const auto& point : pointItemList) seen.Add(point->DeriveState());
+    return ActionFor(StateFor(seen.e, seen.s, seen.b, seen.p));
 }
 
 void FishpondView::SwitchState(FishpondState newState) {
@@ -112,7 +127,11 @@ void FishpondView::SwitchState(FishpondState newState) {
 
 std::optional<std::string> FishpondView::GetNextStateString() {
     CheckCurState();
-    switch (state) {
+    return ActionFor(state);
+}
+
+std::optional<std::string> FishpondView::ActionFor(FishpondState pondState) {
+    switch (pondState) {
         case FishpondState::Empty: return "Scatter";
         case FishpondState::SmallFish: return "Feed";
         case FishpondState::BigFish: return "Catch";

@@ -75,6 +75,10 @@ public:
     void SwitchState(FishpondState newState);
     // "Scatter", "Feed", "Catch", or none while nothing can be done.
     std::optional<std::string> GetNextStateString();
+    // What GetNextStateString would offer now, worked out without switching the pond or its
+    // points (no badge shown, no state a merge holds overwritten): a pond held in Pass offers
+    // nothing. For onlookers such as the guide arrow.
+    std::optional<std::string> PeekNextStateString() const;
     void ShowFishUI(bool isShow);
     // Hides the border for 1.5 s, so the character can walk across a group being rebuilt.
     void HideCollider();
@@ -97,6 +101,11 @@ protected:
     eng::TweenHandle uiScaleTW;
 
 private:
+    // The pond's state for these point states: fry first while any point waits for them,
+    // feeding only once every point is full, and catching as soon as some point holds grown
+    // fish and none holds small ones.
+    static FishpondState StateFor(bool anyEmpty, bool anySmall, bool anyBig, bool anyPass);
+    static std::optional<std::string> ActionFor(FishpondState pondState);
     static eng::Routine CoAddFish(std::weak_ptr<FishpondView> fishpond, std::weak_ptr<PointInfo> point);
 
     eng::ObjectRef itemGO;

@@ -97,7 +97,7 @@ std::optional<eng::Vec3> NearestReadyPond(eng::Vec3 from, bool bagFull) {
     for (const auto& pond : ponds) {
         const eng::SceneObject* go = pond->ItemGO();
         if (!pond->IsUnLock() || !go || !go->ActiveInHierarchy()) continue;
-        const std::optional<std::string> next = pond->GetNextStateString();
+        const std::optional<std::string> next = pond->PeekNextStateString();
         if (!next || (bagFull && *next == "Catch")) continue;
         const eng::Vec3 at = go->Position();
         if (!best || glm::distance(at, from) < glm::distance(*best, from)) best = at;

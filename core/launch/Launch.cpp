@@ -15,6 +15,7 @@
 #include "core/state/BattleMgr.h"
 #include "core/state/GameStateMgr.h"
 #include "core/state/LevelMgr.h"
+#include "farm/FodderMgr.h"
 #include "farm/PlaneMgr.h"
 #include "fish/BagMgr.h"
 #include "player/CameraMgr.h"
@@ -56,6 +57,7 @@ void Launch::InitLogic() {
     CameraMgr::Instance().Init();
     PlayerMgr::Instance().InitMsg();
     CurrencyMgr::Instance().Init();
+    FodderMgr::Instance().Init();
     LevelMgr::Instance().Init();
     ObjectPool::Instance().Init();
     BattleMgr::Instance().Init();
@@ -72,4 +74,5 @@ void Launch::Update() {
     PlayerMgr::Instance().m_Update();
     CameraMgr::Instance().m_Update();
     PlaneMgr::Instance().m_Update();
+    FodderMgr::Instance().m_Update();
 }

@@ -184,7 +184,26 @@ const Mat4& SceneObject::LocalToWorld() const {
     return worldMatrix;
 }
 
-Mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+namespace {
+
+// 1 / s on each axis; an axis scaled to nothing counts as unscaled, so a point placed under a
+// parent that is popping in from scale 0 gets finite coordinates (where it will stand once the
+// parent is back at scale 1) instead of the infinities of a singular matrix.
+Vec3 SafeInverseScale(Vec3 s) {
+    constexpr float TINY = 1e-12f;
+    return {std::abs(s.x) > TINY ? 1.0f / s.x : 1.0f, std::abs(s.y) > TINY ? 1.0f / s.y : 1.0f,
+            std::abs(s.z) > TINY ? 1.0f / s.z : 1.0f};
+}
+
+}  // namespace
+
+Mat4 SceneObject::WorldToLocal() const {
+    // The inverse built from the parts (scale, rotation, translation, then the parent's), exact
+    // for every regular transform and finite for a collapsed one.
+    const Mat4 local = glm::scale(Mat4(1.0f), SafeInverseScale(localScale)) * glm::mat4_cast(glm::inverse(localRotation)) *
+                       glm::translate(Mat4(1.0f), -localPosition);
+    return parent ? local * parent->WorldToLocal() : local;
+}
 
 Vec3 SceneObject::Position() const { return Vec3(LocalToWorld()[3]); }
 

@@ -15,6 +15,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
+#include "platform/tween/Tweens.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,15 @@ protected:
         ASSERT_TRUE(marker && marker->RemainingPrice());
         Send::SendMsg(SendType::UnLockPlane, {marker->ItemGO(), *marker->RemainingPrice()});
     }
-    // n fry of the pond's kind from the pool into a point, as scattering puts them there.
+    // n fry of the pond's kind from the pool into a point, as scattering puts them there, that
+    // have finished their dive (a dive still running would carry a fish on to where it was
+    // scattered, whichever pond it has joined since).
     static void AddFish(FishpondView& pond, std::size_t point, int n) {
         PointInfo& target = *pond.PointItemList().at(point);
-        for (int i = 0; i < n; ++i) target.AddFish(ObjectPool::Instance().Get(pond.ItemGO()->Tag(), pond.ItemGO(), false));
+        for (int i = 0; i < n; ++i) {
+            target.AddFish(ObjectPool::Instance().Get(pond.ItemGO()->Tag(), pond.ItemGO(), false));
+            eng::Tweens::Kill(target.fishItemList.back()->ItemGO(), true);
+        }
     }
 
     // Game time is measured from here.

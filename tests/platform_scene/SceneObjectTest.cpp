@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -71,6 +73,36 @@ TEST(SceneObject, WorldAndLocalPlacement) {
     ExpectNear(child->LocalPosition(), {0, 2, 0});
     ExpectNear(child->LossyScale(), {2, 2, 2});
     ExpectNear(parent->InverseTransformPoint(child->Position()), child->LocalPosition());
+}
+
+TEST(SceneObject, PlacingUnderAParentScaledToNothingStaysFinite) {
+    // A pond popping in from scale 0 may take a fish in its first frame.
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SceneObject* grandparent = scene.CreateObject("Farm");
+    grandparent->SetPosition({0, -1, 0});
+    SceneObject* pond = scene.CreateObject("Pond", grandparent);
+    pond->SetPosition({-6, 0, -18});
+    pond->SetEulerAngles({0, 90, 0});
+    struct Case {
+        Vec3 scale;
+    };
+    for (const Case& c : {Case{{0, 0, 0}}, Case{{1, 0, 1}}}) {
+        SCOPED_TRACE(c.scale.x + 10 * c.scale.y);
+        pond->SetLocalScale(c.scale);
+        SceneObject* fish = scene.CreateObject("Fish", pond);
+        fish->SetPosition({-5, -3, -17});
+        const Vec3 local = fish->LocalPosition();
+        for (int axis = 0; axis < 3; ++axis) EXPECT_TRUE(std::isfinite(local[axis])) << axis;
+        SceneObject* other = scene.CreateObject("Other");
+        other->SetPosition({-4, -2, -16});
+        other->SetParent(pond, true);
+        for (int axis = 0; axis < 3; ++axis) EXPECT_TRUE(std::isfinite(other->LocalPosition()[axis])) << axis;
+        // Grown back to its full size, the pond holds them where they were put.
+        pond->SetLocalScale({1, 1, 1});
+        ExpectNear(fish->Position(), {-5, -3, -17});
+        ExpectNear(other->Position(), {-4, -2, -16});
+    }
 }
 
 TEST(SceneObject, ReparentingKeepsOrResetsWorldPlacement) {

@@ -66,7 +66,7 @@ protected:
         fs::create_directories(data);
         std::ofstream(dir / (name + "-gold.txt")) << "store set int Gold " << gold << "\n";
         std::ofstream(dir / (name + ".txt")) << script;
-        const std::string game = std::string(FISHFARM_BINARY) + " --data-dir " + data.string();
+        const std::string game = std::string(FISHFARM_BINARY) + GAME_TIME + " --data-dir " + data.string();
         const std::string prepare = game + " --headless --script " + (dir / (name + "-gold.txt")).string() + " > /dev/null 2>&1";
         EXPECT_EQ(std::system(prepare.c_str()), 0);
         // No sound card: ALSA is asked for a device that does not exist.

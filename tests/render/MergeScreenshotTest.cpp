@@ -51,7 +51,7 @@ TEST(MergeScreenshot, TheLevel2PondJustAfterItsMergeWithTheLevelUpBurst) {
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     const auto game = [&dir](const std::string& args) {
-        const std::string cmd = std::string(FISHFARM_BINARY) + " --data-dir " + (dir / "data").string() + " " + args +
+        const std::string cmd = std::string(FISHFARM_BINARY) + GAME_TIME + " --data-dir " + (dir / "data").string() + " " + args +
                                 " >> " + (dir / "out.txt").string() + " 2>/dev/null";
         return std::system(cmd.c_str());
     };
