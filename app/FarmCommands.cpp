@@ -2,23 +2,72 @@
 
 #include "app/PlayerWalkCommand.h"
 #include "app/ScenarioDriver.h"
+#include "core/save/CurrencyMgr.h"
+#include "farm/FodderMgr.h"
 #include "farm/PlaneMgr.h"
 #include "farm/PointInfo.h"
-#include "core/save/CurrencyMgr.h"
 #include "fish/BagMgr.h"
 #include "fish/BoatCtrl.h"
 #include "fish/FishItemView.h"
 #include "fish/Shop1ItemView.h"
 #include "fish/Shop2ItemView.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "ui/BattleWindow.h"
+
+#include <utility>
 
 namespace {
+
+nlohmann::json Vec(eng::Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+// Each fish of the point: its state, whether it has grown, and its local scale.
+nlohmann::json Fishes(const PointInfo& point) {
+    nlohmann::json fishes = nlohmann::json::array();
+    for (const auto& fish : point.fishItemList) {
+        const eng::SceneObject* go = fish->ItemGO();
+        fishes.push_back({{"state", EnumName(fish->State)},
+                          {"best", fish->IsBest},
+                          {"scale", go ? Vec(go->LocalScale()) : nlohmann::json()}});
+    }
+    return fishes;
+}
+
+// The live pellets over the pond's area, in flight or floating.
+int PelletsOver(const FishpondView& pond) {
+    const eng::BoxCollider* box = pond.BoxCol();
+    if (!box) return 0;
+    const eng::Bounds area = box->Bounds();
+    int count = 0;
+    for (const auto& pellet : FodderMgr::Instance().ItemViewList()) {
+        const eng::SceneObject* go = pellet->ItemGO();
+        if (!go) continue;
+        const eng::Vec3 p = go->Position();
+        if (p.x >= area.Min().x && p.x <= area.Max().x && p.z >= area.Min().z && p.z <= area.Max().z) ++count;
+    }
+    return count;
+}
+
+// The action button the HUD offers now: the one grown to its full size ("Scatter", "Feed",
+// "Catch"), or null while none is (a tap shrinks it away at once).
+nlohmann::json HudOffer() {
+    BattleWindow* hud = BattleWindow::Instance();
+    if (!hud) return nullptr;
+    const std::pair<const eng::Ref<eng::Button>*, const char*> buttons[] = {
+        {&hud->btnScatter, BattleWindow::SCATTER}, {&hud->btnFeed, BattleWindow::FEED}, {&hud->btnCatch, BattleWindow::CATCH}};
+    for (const auto& [button, name] : buttons) {
+        const eng::Button* b = button->Get();
+        if (b && b->GameObject().ActiveInHierarchy() && b->GameObject().LocalScale().x >= 0.999f) return name;
+    }
+    return nullptr;
+}
 
 nlohmann::json Pond(const FishpondView& pond, bool big) {
     const eng::SceneObject* go = pond.ItemGO();
     nlohmann::json points = nlohmann::json::array();
     for (const auto& point : pond.PointItemList())
-        points.push_back({{"state", EnumName(point->State())}, {"fish", point->fishItemList.size()}});
+        points.push_back(
+            {{"state", EnumName(point->State())}, {"fish", point->fishItemList.size()}, {"fishes", Fishes(*point)}});
     return {{"name", go ? go->Name() : std::string()},
             {"x", pond.Coord()[0]},
             {"y", pond.Coord()[1]},
@@ -29,6 +78,7 @@ nlohmann::json Pond(const FishpondView& pond, bool big) {
             {"state", EnumName(pond.State())},
             {"unlocked", pond.IsUnLock()},
             {"active", go && go->ActiveInHierarchy()},
+            {"pellets", PelletsOver(pond)},
             {"points", points}};
 }
 
@@ -110,9 +160,11 @@ nlohmann::json FarmState() {
 void AddFarmCommands(ScenarioDriver& driver) {
     driver.AddCommand("state", [&driver](const ScenarioDriver::Args& a) {
         if (!a.empty()) throw ScenarioDriver::CommandError("usage: state");
+        nlohmann::json player = PlayerStateJson();
+        if (player.is_object()) player["offer"] = HudOffer();
         driver.Print({{"state",
                        {{"farm", FarmState()},
-                        {"player", PlayerStateJson()},
+                        {"player", player},
                         {"bag", BagState()},
                         {"shops", ShopsState()},
                         {"boat", BoatJson()},

@@ -55,23 +55,21 @@ void PointInfo::SwitchState(PointState newState) {
     if (state != newState) state = newState;
 }
 
-void PointInfo::CheckState() {
-    PointState next;
+void PointInfo::CheckState() { SwitchState(DeriveState()); }
+
+PointState PointInfo::DeriveState() const {
     const int count = static_cast<int>(fishItemList.size());
     const auto allBest = [this] {
         return std::all_of(fishItemList.begin(), fishItemList.end(), [](const auto& f) { return f->IsBest; });
     };
-    if (count == 0) {
-        next = PointState::Empty;
-    } else if (count == maxFishCount) {
+    if (count == 0) return PointState::Empty;
+    if (count == maxFishCount) {
         const bool moving = std::any_of(fishItemList.begin(), fishItemList.end(), [](const auto& f) {
             return f->State == FishState::BigUp || f->State == FishState::ComeUp || f->State == FishState::FlyToBag;
         });
-        next = moving ? PointState::Pass : (allBest() ? PointState::BigFish : PointState::SmallFish);
-    } else {
-        next = allBest() ? PointState::BigFish : PointState::Empty;
+        return moving ? PointState::Pass : (allBest() ? PointState::BigFish : PointState::SmallFish);
     }
-    SwitchState(next);
+    return allBest() ? PointState::BigFish : PointState::Empty;
 }
 
 void PointInfo::RemoveFish(const FishItemView* itemView) {

@@ -49,6 +49,8 @@ public:
     void SwitchState(PointState newState);
     bool IsMaxFish() const { return static_cast<int>(fishItemList.size()) == maxFishCount; }
     void CheckState();
+    // The state CheckState would switch to, from the fish as they are now.
+    PointState DeriveState() const;
     void RemoveFish(const std::shared_ptr<FishItemView>& itemView);
     void RemoveFish(const FishItemView* itemView);
 

@@ -15,6 +15,7 @@
 #include "core/state/BattleMgr.h"
 #include "core/state/GameStateMgr.h"
 #include "core/state/LevelMgr.h"
+#include "farm/FodderMgr.h"
 #include "farm/PlaneMgr.h"
 #include "fish/BagMgr.h"
 #include "fish/BoatCtrl.h"
@@ -59,6 +60,7 @@ void Launch::InitLogic() {
     CameraMgr::Instance().Init();
     PlayerMgr::Instance().InitMsg();
     CurrencyMgr::Instance().Init();
+    FodderMgr::Instance().Init();
     LevelMgr::Instance().Init();
     BoatCtrl::Instance().Init();
     ObjectPool::Instance().Init();
@@ -78,6 +80,7 @@ void Launch::Update() {
     PlayerMgr::Instance().m_Update();
     CameraMgr::Instance().m_Update();
     PlaneMgr::Instance().m_Update();
+    FodderMgr::Instance().m_Update();
     Shop1ItemView::Instance().m_Update();
     Shop2ItemView::Instance().m_Update();
 }

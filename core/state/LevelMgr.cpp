@@ -17,11 +17,15 @@
 #include "platform/content/Resources.h"
 #include "platform/scene/Time.h"
 
+#include <algorithm>
+
 void LevelMgr::Init() {
     InitMsg();
     m_Start();
     levelPrefabDic[1] = LocalAssetMgr::Instance().Load_Prefab("Level" + std::to_string(1));
-    SetLevel(LocalSave::GetInt(LEVEL, 1));
+    // A stored level below 1 names no level at all (the farm would stay empty on every start):
+    // it reads as level 1. The setter itself still takes such values as given.
+    SetLevel(std::max(1, LocalSave::GetInt(LEVEL, 1)));
     SetLogLevel(LocalSave::GetInt(LOG_LEVEL, 1));
     LoadLevel();
 }

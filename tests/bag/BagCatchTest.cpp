@@ -9,6 +9,7 @@
 #include "farm/PointInfo.h"
 #include "fish/FishItemView.h"
 #include "platform/scene/Scene.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/UiText.h"
 #include "ui/BattleWindow.h"
 
@@ -34,12 +35,15 @@ protected:
         ASSERT_TRUE(pond);
         point = pond->PointItemList().at(0);
     }
-    // A full point of grown fish1, as the pond's cycle leaves it.
+    // A full point of grown fish1, as the pond's cycle leaves it. They rest where they were put
+    // (no dive, no swim), so each flight starts from a known place.
     void FillGrown() {
         while (!point->IsMaxFish()) {
             point->AddFish(eng::Scene::Active().CreateObject("fish1(Clone)"));
-            point->fishItemList.back()->State = FishState::Swim;
-            point->fishItemList.back()->IsBest = true;
+            FishItemView& fish = *point->fishItemList.back();
+            eng::Tweens::Kill(fish.ItemGO());
+            fish.State = FishState::Idle;
+            fish.IsBest = true;
         }
         pond->CheckCurState();
     }
@@ -54,11 +58,12 @@ protected:
             if (fish->State == FishState::FlyToBag) flying.push_back(fish);
         return flying;
     }
-    // Catches at the pond for `seconds` and lands every fish that flew off.
+    // Catches at the pond for `seconds`, then lets every fish that flew off land.
     void CatchAndLand(float seconds) {
         Send::SendMsg(SendType::ChangePlayerState, {PlayerState::CatchFish});
         Run(seconds);
-        for (const auto& fish : Flying()) Land(fish->ItemGO()->Name());
+        for (int frame = 0; frame < 120 && !Flying().empty(); ++frame) Frames(1);
+        ASSERT_TRUE(Flying().empty()) << "a caught fish never landed";
     }
     std::optional<std::pair<bool, std::string>> LastButton() const {
         if (buttons.payloads.empty()) return std::nullopt;
@@ -91,11 +96,13 @@ TEST_F(CatchTest, CatchingASmallPondOfSixFish1FillsTheFirstBoxAndTheHud) {
     EXPECT_EQ(LastButton(), std::make_pair(true, std::string("Catch")));
 
     Send::SendMsg(SendType::ChangePlayerState, {PlayerState::CatchFish});
-    Run(1.2f);  // the first catch step at 0.2 s, then one fish every 0.15 s
-    ASSERT_EQ(Flying().size(), 6u);
+    Run(0.85f);  // the first catch step at 0.2 s, then one fish every 0.15 s; none has landed
+    ASSERT_EQ(Flying().size(), 5u);
     EXPECT_EQ(State(), nlohmann::json::parse(
-                           R"({"Fish1":0,"Fish2":0,"Fish3":0,"Fish4":0,"BoxIndex":0,"CurBoxFish":0,"flying":6})"));
-    for (const auto& fish : Flying()) Land(fish->ItemGO()->Name());
+                           R"({"Fish1":0,"Fish2":0,"Fish3":0,"Fish4":0,"BoxIndex":0,"CurBoxFish":0,"flying":5})"));
+    Run(2.0f);  // each lands 0.7 s after it was caught
+    EXPECT_TRUE(point->fishItemList.empty());
+    EXPECT_EQ(point->State(), PointState::Empty);
 
     EXPECT_EQ(Bag().Fish1Num(), 6);
     EXPECT_EQ(Bag().BoxIndex(), 1);

@@ -163,6 +163,47 @@ TEST_F(BattleWindowTest, AnOfferRightAfterHidingAllStopsThatButtonsShrink) {
     EXPECT_EQ(Scales(), (std::array<float, 3>{0, 0, 1}));
 }
 
+// However the offers change, at most one button shows at any frame, and a button on its way
+// out never grows back.
+TEST_F(BattleWindowTest, OnlyOneButtonIsEverVisibleAndALeavingOneNeverComesBack) {
+    struct Case {
+        const char* name;
+        Payload first;     // offered at once
+        int framesBetween;  // frames before the change
+        Payload change;    // then offered every frame (the probe renews its offer each step)
+        std::array<float, 3> end;
+    };
+    const Case cases[] = {
+        {"to another action while growing", {true, "Scatter"}, 1, {true, "Feed"}, {0, 1, 0}},
+        {"to another action half grown", {true, "Catch"}, 6, {true, "Scatter"}, {1, 0, 0}},
+        {"hidden by name while growing", {true, "Feed"}, 3, {false, "Feed"}, {0, 0, 0}},
+        {"all hidden while growing", {true, "Catch"}, 3, {false}, {0, 0, 0}},
+    };
+    ASSERT_TRUE(OpenHud());
+    for (const Case& c : cases) {
+        Send::SendMsg(SendType::ShowBtn, {false});
+        Run(0.5f);
+        Send::SendMsg(SendType::ShowBtn, c.first);
+        Frames(c.framesBetween);
+        std::array<float, 3> before = Scales();
+        for (int frame = 0; frame < 30; ++frame) {
+            Send::SendMsg(SendType::ShowBtn, c.change);
+            engine.Step(FRAME);
+            const std::array<float, 3> now = Scales();
+            int visible = 0;
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (now[i] > 0.001f) ++visible;
+                if (c.end[i] == 0) {
+                    EXPECT_LE(now[i], before[i] + 1e-6f) << c.name << ", button " << i << ", frame " << frame;
+                }
+            }
+            EXPECT_LE(visible, 1) << c.name << ", frame " << frame;
+            before = now;
+        }
+        EXPECT_EQ(Scales(), c.end) << c.name;
+    }
+}
+
 TEST_F(BattleWindowTest, TappingAnActionButtonAsksForItsStateOnceAndShrinksIt) {
     struct Case {
         const char* action;

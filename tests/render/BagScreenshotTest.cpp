@@ -42,7 +42,7 @@ Crates MeasureCrates(const eng::Image& image) {
 
 int RunGame(const fs::path& dir, const std::string& mode, const std::string& name, const std::string& script) {
     std::ofstream(dir / (name + ".txt")) << script;
-    const std::string cmd = std::string(FISHFARM_BINARY) + mode + " --data-dir " + (dir / "data").string() +
+    const std::string cmd = std::string(FISHFARM_BINARY) + mode + GAME_TIME + " --data-dir " + (dir / "data").string() +
                             " --script " + (dir / (name + ".txt")).string() + " > " + (dir / (name + ".out")).string() +
                             " 2>/dev/null";
     return std::system(cmd.c_str());
