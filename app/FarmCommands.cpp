@@ -113,10 +113,14 @@ nlohmann::json ShopsState() {
     return {{Shop1ItemView::SHOP_NAME, Shop(Shop1ItemView::Instance())}, {Shop2ItemView::SHOP_NAME, Shop(Shop2ItemView::Instance())}};
 }
 
-// Where the boat is on its trip and how many boxes ride on it.
+// Where the boat is on its trip, where it is in the world and how many boxes ride on it.
 nlohmann::json BoatJson() {
     const BoatCtrl& boat = BoatCtrl::Instance();
-    return {{"state", EnumName(boat.State())}, {"atBerth", boat.State() == BoatState::AtBerth}, {"boxes", boat.CarriedBoxCount()}};
+    const eng::SceneObject* go = boat.ItemGO.Get();
+    return {{"state", EnumName(boat.State())},
+            {"atBerth", boat.State() == BoatState::AtBerth},
+            {"position", go ? Vec(go->Position()) : nlohmann::json()},
+            {"boxes", boat.CarriedBoxCount()}};
 }
 
 // The purse and the sales still paying out: the gold, what they still owe, all gold ever

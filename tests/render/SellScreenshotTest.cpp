@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,19 +95,23 @@ TEST_F(SellScreenshot, BoxesFlyOffTheFarmerIntoTheShopHouse) {
 TEST_F(SellScreenshot, TheBoatAtThePierCarriesTheSoldBoxes) {
     Play(false, "store set int Fish3 25\nstore set int Fish4 15\nstore set int BoxIndex 4\nstore set int CurBoxFish 0\n");
     // Onto the pier: four boxes fly onto the boat, all aboard 1.3 s after the sale starts, and
-    // the boat leaves at 1.7 s. Frames come as the machine draws them, so shots every 0.15 s
-    // look for that window; twelve seconds on the boat is back, empty.
+    // the boat leaves at 1.7 s, slowly at first. Frames come as the machine draws them, so
+    // shots every 0.15 s look for the boat with the four boxes still by the pier; twelve
+    // seconds on it is back, empty.
     std::string script = "frames 2\nwalk 36 -27.5\nwalk 40.5 -28\nwait 0.6\n";
-    constexpr int SHOTS = 10;
+    constexpr int SHOTS = 12;
     for (int i = 0; i < SHOTS; ++i) script += "wait 0.15\nstate\nscreenshot " + ShotPath("loaded" + std::to_string(i) + ".png") + "\n";
     script += "wait 12\nstate\nscreenshot " + ShotPath("back.png") + "\n";
     const auto states = Play(true, script);
     ASSERT_EQ(states.size(), SHOTS + 1u);
-    EXPECT_EQ(states[SHOTS]["boat"], nlohmann::json::parse(R"({"state":"AtBerth","atBerth":true,"boxes":0})"));
+    const auto boat = [&](int i) { return states[static_cast<std::size_t>(i)]["boat"]; };
+    const auto x = [&](int i) { return boat(i)["position"][0].get<float>(); };
+    EXPECT_EQ(boat(SHOTS)["state"], "AtBerth");
+    EXPECT_EQ(boat(SHOTS)["boxes"], 0);
     int loadedShot = -1;
     for (int i = 0; i < SHOTS && loadedShot < 0; ++i)
-        if (states[i]["boat"] == nlohmann::json::parse(R"({"state":"AtBerth","atBerth":true,"boxes":4})")) loadedShot = i;
-    ASSERT_GE(loadedShot, 0) << "no shot of the boat at its berth with the four boxes";
+        if (boat(i)["boxes"] == 4 && std::abs(x(i) - x(SHOTS)) < 3) loadedShot = i;
+    ASSERT_GE(loadedShot, 0) << "no shot of the boat by the pier with the four boxes";
     const auto loaded = Shot("loaded" + std::to_string(loadedShot) + ".png");
     const auto back = Shot("back.png");
     ASSERT_TRUE(loaded && back);

@@ -64,7 +64,12 @@ TEST_F(SellScenario, StateFollowsTheShopsTheBoatAndTheGoldOfASaleAtThePier) {
         "wait 6.0\nstate\n");                   // 11.7 s in: paid, and back at its berth
     ASSERT_EQ(states.size(), 6u);
     const auto shops = [&](std::size_t i) { return states[i]["shops"]; };
-    const auto boat = [&](std::size_t i) { return states[i]["boat"]; };
+    // The boat's trip and load; its position is checked where it matters.
+    const auto boat = [&](std::size_t i) {
+        json trip = states[i]["boat"];
+        trip.erase("position");
+        return trip;
+    };
     const auto sales = [&](std::size_t i) { return states[i]["sales"]; };
 
     // At the start: both open, the house's sign up (the start is near it), the boat at berth.
@@ -95,6 +100,8 @@ TEST_F(SellScenario, StateFollowsTheShopsTheBoatAndTheGoldOfASaleAtThePier) {
 
     EXPECT_EQ(sales(5), json::parse(R"({"Gold":475,"OwedGold":0,"GoldEarned":475,"running":0})"));
     EXPECT_EQ(boat(5), json::parse(R"({"state":"AtBerth","atBerth":true,"boxes":0})"));
+    EXPECT_EQ(states[5]["boat"]["position"], states[0]["boat"]["position"]) << "back at its berth";
+    EXPECT_GT(states[4]["boat"]["position"][0].get<float>(), states[0]["boat"]["position"][0].get<float>() + 60) << "far out";
     EXPECT_EQ(shops(5)["Shop2"]["canSell"], true);
 }
 
