@@ -117,7 +117,6 @@ std::optional<Figures> ReadmeFigures() {
 TEST_F(ScenarioPlay, APondCyclePlayedByTappingTheOfferedButtonKeepsToTheReadmesFigures) {
     const auto claimed = ReadmeFigures();
     ASSERT_TRUE(claimed) << "README.md has no content-table row for a small fish1 pond";
-    const std::map<std::string, std::string> buttons{{"Scatter", "yumiao"}, {"Feed", "toushi"}, {"Catch", "shouhuo"}};
     InteractiveGame game(dir);
     game.Send("frames 2");
     const auto walked = game.Ask("walk -6 -20");
@@ -153,7 +152,7 @@ TEST_F(ScenarioPlay, APondCyclePlayedByTappingTheOfferedButtonKeepsToTheReadmesF
         if (offer.is_string()) {
             const std::string name = offer;
             tapped.emplace(name, frames);
-            game.Send("tap Win_BattleWindow/Root/" + buttons.at(name));
+            game.TapOffered(name);
             ++frames;
         } else {
             game.Send("frames " + std::to_string(POLL));

@@ -31,7 +31,6 @@ protected:
 };
 
 TEST_F(PlayedLoop, AFreshFarmsFirstPondCaughtAndSoldAtTheHousePaysThirtyGoldOnTheHud) {
-    const std::map<std::string, std::string> buttons{{"Scatter", "yumiao"}, {"Feed", "toushi"}, {"Catch", "shouhuo"}};
     InteractiveGame game(dir);
     game.Send("frames 2");
     const auto atPond = game.Ask("walk -6 -20");
@@ -51,7 +50,7 @@ TEST_F(PlayedLoop, AFreshFarmsFirstPondCaughtAndSoldAtTheHousePaysThirtyGoldOnTh
         if (player["offer"].is_string()) {
             const std::string offer = player["offer"];
             ++taps[offer];
-            game.Send("tap Win_BattleWindow/Root/" + buttons.at(offer));
+            game.TapOffered(offer);
         } else {
             game.Send("frames 3");
         }

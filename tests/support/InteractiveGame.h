@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -71,6 +72,13 @@ public:
     std::optional<nlohmann::json> Ask(const std::string& command) {
         Send(command);
         return Read();
+    }
+    // Taps the HUD's button for the action `state` offers ("Scatter", "Feed", "Catch").
+    void TapOffered(const std::string& action) {
+        static const std::map<std::string, std::string> buttons{{"Scatter", "yumiao"}, {"Feed", "toushi"}, {"Catch", "shouhuo"}};
+        const auto button = buttons.find(action);
+        ASSERT_NE(button, buttons.end()) << "the HUD offers no such action: " << action;
+        Send("tap Win_BattleWindow/Root/" + button->second);
     }
     // Ends the input; the game finishes the script and exits.
     void EndInput() {
