@@ -90,11 +90,13 @@ eng::Vec3 CharacterPosition(eng::Vec3 otherwise) {
     return character ? character->Position() : otherwise;
 }
 
-// Where flying fish drop: the FishPoint of the box they fly into, which moves with the
-// character. Without one (the character or its box went away) the last point known stays.
+// Where flying fish drop: the FishPoint of the box they fly into (the box itself when it has
+// none), which moves with the character. Without a box (the character or its box went away)
+// the last point known stays.
 eng::Vec3 BoxLandingPoint(eng::Vec3 lastKnown) {
     const auto box = BagMgr::Instance().GetCurBox();
-    const eng::SceneObject* point = box ? box->FishPoint.Get() : nullptr;
+    if (!box) return lastKnown;
+    const eng::SceneObject* point = box->FishPoint ? box->FishPoint.Get() : box->ItemGO.Get();
     return point ? point->Position() : lastKnown;
 }
 

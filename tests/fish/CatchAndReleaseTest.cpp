@@ -18,21 +18,7 @@ protected:
     // Pond 2-0 filled, fed and grown, the farmer at its rim.
     std::shared_ptr<PointInfo> GrownPond() {
         StartGame();
-        Place(AT_POND, AT_POND_YAW);
-        const auto pond = SmallPond();
-        const auto point = pond->PointItemList()[0];
-        Scatter(*pond, point);
-        Run(4.0f);
-        pond->FeedFish(point);
-        Run(3.0f);
-        for (const auto& fish : point->fishItemList) EXPECT_TRUE(fish->IsBest);
-        EXPECT_EQ(pond->State(), FishpondState::BigFish);
-        return point;
-    }
-    static std::size_t ObjectsNamed(const std::string& name) {
-        std::size_t n = 0;
-        eng::Scene::Active().ForEachObject([&](eng::SceneObject& o) { n += o.Name() == name ? 1 : 0; }, true);
-        return n;
+        return GrowSmallPond();
     }
     static std::size_t Errors(const eng::LogCapture& log) {
         return static_cast<std::size_t>(std::count_if(log.Lines().begin(), log.Lines().end(),
