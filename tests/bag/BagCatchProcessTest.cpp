@@ -3,16 +3,15 @@
 // that catch. After a restart the bag is always one the game passed through, and never holds
 // more fish than the bag and the pond held together.
 #include "tests/support/PacedGame.h"
+#include "tests/support/ScriptDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -48,20 +47,10 @@ int InPond(const json& state) {
     return 0;
 }
 
-class CatchProcess : public ::testing::Test {
+class CatchProcess : public test_support::ScriptDir {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fishfarm-catch-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    CatchProcess() : ScriptDir("fishfarm-catch-") {}
 
-    fs::path Script(const std::string& text) {
-        const fs::path file = dir / ("script" + std::to_string(scripts++) + ".txt");
-        std::ofstream(file) << text;
-        return file;
-    }
     static std::vector<std::string> Args(const fs::path& data, const fs::path& script) {
         return {"--seed", "1", "--data-dir", data.string(), "--script", script.string()};
     }
@@ -73,9 +62,6 @@ protected:
         EXPECT_EQ(game.Wait(), 0);
         return states;
     }
-
-    fs::path dir;
-    int scripts = 0;
 };
 
 TEST_F(CatchProcess, AGameKilledAtAnyMomentOfARealCatchComesBackWithABagItPassedThrough) {

@@ -1,19 +1,18 @@
 // Merges in the real game binary, headless: paying in the last pond of the fish1 pair
 // through the scenario driver, and killing the game at many moments of that merge.
 #include "tests/support/PacedGame.h"
+#include "tests/support/ScriptDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,20 +28,10 @@ const char* const WALK_TO_MARKER = "frames 2\nwalk -12 -11\nwalk -12 -14.6\n";
 const char* const BEFORE_LAST_UNLOCK =
     "store set int Plane1-1 1\nstore set int UnlockPlaneNum 1\nstore set int Gold 200\n";
 
-class MergeProcess : public ::testing::Test {
+class MergeProcess : public test_support::ScriptDir {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fishfarm-merge-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    MergeProcess() : ScriptDir("fishfarm-merge-") {}
 
-    fs::path Script(const std::string& text) {
-        const fs::path file = dir / ("script" + std::to_string(scripts++) + ".txt");
-        std::ofstream(file) << text;
-        return file;
-    }
     // The JSON lines a whole run prints.
     std::vector<json> Play(const fs::path& data, const std::string& script) {
         const std::string cmd = std::string(FISHFARM_BINARY) + " --headless --data-dir " + data.string() + " --script " +
@@ -70,9 +59,6 @@ protected:
         ADD_FAILURE() << "no pond " << name;
         return json::object();
     }
-
-    fs::path dir;
-    int scripts = 0;
 };
 
 // The pair's ponds as (shown, bought).

@@ -71,18 +71,23 @@ int RunGame(const fs::path& dir, const std::string& mode, const std::string& nam
     return std::system(cmd.c_str());
 }
 
+// A fresh folder with a save of 23 fish: two full boxes and three in the third.
+::testing::AssertionResult ThreeCratesSaved(const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    if (RunGame(dir, " --headless", "seed",
+                "store set int Fish1 13\nstore set int Fish3 10\nstore set int BoxIndex 3\nstore set int CurBoxFish 3\n") != 0)
+        return ::testing::AssertionFailure() << "the save with three boxes was not written";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(BagScreenshot, TheFarmerCarriesThreeFishCratesOnHisBack) {
     XvfbDisplay display;
     ASSERT_TRUE(display.Ready()) << display.Error();
     const fs::path dir = fs::temp_directory_path() / ("fishfarm-bag-shot-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    // 23 fish: two full boxes and three in the third.
-    ASSERT_EQ(RunGame(dir, " --headless", "seed",
-                  "store set int Fish1 13\nstore set int Fish3 10\nstore set int BoxIndex 3\nstore set int CurBoxFish 3\n"),
-              0);
+    ASSERT_TRUE(ThreeCratesSaved(dir));
     const fs::path shot = dir / "bag.png";
     ASSERT_EQ(RunGame(dir, "", "play", "frames 2\nwalk 0 -11\nwalk 3 -11\nwait 0.4\nstate\nscreenshot " + shot.string() + "\n"),
               0);
@@ -107,11 +112,7 @@ TEST(BagScreenshot, CaughtFishArcOverTheFarmerIntoTheTopOfHisThreeCrates) {
     XvfbDisplay display;
     ASSERT_TRUE(display.Ready()) << display.Error();
     const fs::path dir = fs::temp_directory_path() / ("fishfarm-bag-catch-shot-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    ASSERT_EQ(RunGame(dir, " --headless", "seed",
-                      "store set int Fish1 13\nstore set int Fish3 10\nstore set int BoxIndex 3\nstore set int CurBoxFish 3\n"),
-              0);
+    ASSERT_TRUE(ThreeCratesSaved(dir));
     // Fry into the first pond, fed once they are up, grown; then a shot before the catch and
     // one 0.85 s into it, when the first fish is about to drop into the top crate.
     const fs::path before = dir / "before.png", flying = dir / "flying.png";
