@@ -574,12 +574,16 @@ void FishItemView::LandInBox(bool splash) {
     const std::string name = go->Name();
     if (splash) PlaySprayFx(go, 1.0f);
     if (const auto point = pointInfo.lock()) point->RemoveFish(this);
-    if (const auto pond = fishpondView.lock()) {
+    const auto pond = fishpondView.lock();
+    if (pond) {
         pond->CheckCurState();
         pond->CheckCatchOver();
     }
     Clear();
     Send::SendMsg(SendType::FishIntoBox, {name});
+    // The bag counts the fish only now, so the look above missed a bag this fish filled: with
+    // it the catch is over (the pond keeps the rest).
+    if (pond && BagMgr::Instance().CheckBagIsMax()) pond->CheckCatchOver();
 }
 
 void FishItemView::Lost() {

@@ -158,7 +158,8 @@ private:
     void WithFishFlyToBag();
     // Arrival in the bag: a splash (not for the safety landing), the fish leaves its point,
     // the pond looks again, the fish is released with its companions and reported with its
-    // object's name. A released fish is never counted again.
+    // object's name; when that filled the bag the catch ends. A released fish is never
+    // counted again.
     void LandInBox(bool splash);
     // Companions still in the air go back to the pool.
     void ReleaseWithFlyFish();

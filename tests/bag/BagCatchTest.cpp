@@ -172,9 +172,9 @@ TEST_F(CatchTest, AFullBagOffersNoCatchAndThePondKeepsItsFish) {
     ASSERT_TRUE(Mgr().CheckBagIsMax());
     EXPECT_EQ(point->fishItemList.size() - Flying().size(), 5u);
 
-    // Full: the next renewal of the offer hides Catch, and a catch asked for anyway takes none.
-    for (const auto& fish : Flying()) point->RemoveFish(fish);  // the landed one left its point
-    Send::SendMsg(SendType::ChangePlayerState, {PlayerState::Idle});
+    // The fish that filled the bag ended the catch: the farmer puts the net away, the renewed
+    // offer hides Catch, and a catch asked for anyway takes none.
+    EXPECT_EQ(PlayerMgr::Instance().ItemView()->State, PlayerState::Idle);
     Frames(3);
     EXPECT_EQ(LastButton(), std::make_pair(false, std::string("Catch")));
     Run(0.3f);
