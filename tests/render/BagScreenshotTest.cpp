@@ -132,14 +132,15 @@ TEST(BagScreenshot, CaughtFishArcOverTheFarmerIntoTheTopOfHisThreeCrates) {
     const auto flyingShot = eng::Image::LoadPng(flying);
     ASSERT_TRUE(beforeShot && flyingShot);
     fs::copy_file(flying, fs::temp_directory_path() / "fishfarm_bag_fish_flying.png", fs::copy_options::overwrite_existing);
-    // The crates stand on the farmer's back in the middle of the picture, under his box count.
-    EXPECT_GT(CountIn(*flyingShot, 0.47f, 0.53f, 0.43f, 0.52f, CrateBlue), 700) << "the stack of crates";
+    // The crates stand on the farmer's back in the middle of the picture, under his box count:
+    // about 1450 such pixels there, about 700 without crates (his blue overalls).
+    EXPECT_GT(CountIn(*flyingShot, 0.47f, 0.53f, 0.43f, 0.52f, CrateBlue), 1200) << "the stack of crates";
     // The fish and their companions fill the sky over the farmer (none there before the
-    // catch), and the first comes down onto the top crate.
+    // catch), and come down in the column over his crates, above the pond's far bank (the fish
+    // still in the pond wander, so the water is left out).
     EXPECT_LT(CountIn(*beforeShot, 0.25f, 0.75f, 0.0f, 0.36f, FishOrange), 200);
     EXPECT_GT(CountIn(*flyingShot, 0.25f, 0.75f, 0.0f, 0.36f, FishOrange), 2000) << "fish in the air";
-    EXPECT_GT(CountIn(*flyingShot, 0.4f, 0.6f, 0.36f, 0.45f, FishOrange),
-              CountIn(*beforeShot, 0.4f, 0.6f, 0.36f, 0.45f, FishOrange) + 300)
-        << "a fish over the top crate";
+    EXPECT_LT(CountIn(*beforeShot, 0.4f, 0.6f, 0.15f, 0.39f, FishOrange), 100);
+    EXPECT_GT(CountIn(*flyingShot, 0.4f, 0.6f, 0.15f, 0.39f, FishOrange), 1500) << "fish coming down onto the crates";
     fs::remove_all(dir);
 }
