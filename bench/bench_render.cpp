@@ -9,8 +9,8 @@
 // scatters fry into every pond once it is loaded; --view=overview glides the camera to the
 // world's overview anchor (the whole farm in view). The program needs a display: on a
 // machine without a GPU, tools/render_bench.sh runs it under Xvfb on Mesa's software renderer.
-// Each frame's time is wall time; its CPU time counts every thread of the process, the
-// driver's drawing threads too.
+// FISHFARM_CONTENT names another content folder, as for the game. Each frame's time is wall
+// time; its CPU time counts every thread of the process, the driver's drawing threads too.
 #include "app/Registration.h"
 #include "app/StartScene.h"
 #include "core/bus/Send.h"
@@ -202,7 +202,8 @@ int main(int argc, char** argv) {
     fs::create_directories(dataDir);
     eng::Log::OpenFile(dataDir / "fishfarm.log");
     eng::SettingsStore::Main().Open(dataDir / "settings.db");
-    eng::Resources::SetRoot(FISHFARM_CONTENT_DIR);
+    const char* content = std::getenv("FISHFARM_CONTENT");  // as the game reads it
+    eng::Resources::SetRoot(content ? content : FISHFARM_CONTENT_DIR);
     if (!eng::Resources::LoadLayerTable()) return 1;
     RegisterAllComponents();
     if (farm == "whole") RecordWholeFarmBought();
