@@ -241,9 +241,12 @@ def island():
         ("Turf", 0.06, 4.06, GRASS_Y, -0.17, C["grass"]),
     ]
     kids = []
-    for name, d, R, top, bottom, colour in layers:
-        outline = meshes.rounded_outline(GX0 - d, GX1 + d, GZ0 - d, GZ1 + d, R)
-        meshes.write(f"{ROOT}/Mesh/Island{name}.json", meshes.slab_ring(outline, FARM_HOLE, top, bottom))
+    outlines = [meshes.rounded_outline(GX0 - d, GX1 + d, GZ0 - d, GZ1 + d, R) for _, d, R, _, _, _ in layers]
+    for k, (name, d, R, top, bottom, colour) in enumerate(layers):
+        # Each layer's top shows only outside the layer above it, which reaches down past it:
+        # the rest is never seen, and drawing it would cost the renderer for nothing.
+        inner = outlines[k + 1] if k + 1 < len(layers) else FARM_HOLE
+        meshes.write(f"{ROOT}/Mesh/Island{name}.json", meshes.slab_ring(outlines[k], inner, top, bottom))
         kids.append(O(name, None, None, None, [MR(f"Mesh/Island{name}", colour)]))
     kids += [
         lobe("BeachNorthWest", -21.0, 30.8, 5.5),
@@ -363,8 +366,10 @@ def waves():
         if -40 < z < -26 and x > 30: continue
         yaw = rnd.uniform(-12, 12)
         s = rnd.uniform(0.8, 1.5)
-        out.append(O(f"Wave{len(out)}", (x, SEA_Y + 0.03, z), (0, yaw, 0), (2.2 * s, 0.02, 0.3 * s),
-                     [MR("sphere", C["wave"], unlit=True)]))
+        # A flat crest: from the camera above the water a flattened ball shows only its outline,
+        # so a disc looks the same with a few triangles instead of hundreds.
+        out.append(O(f"Wave{len(out)}", (x, SEA_Y + 0.03, z), (0, yaw, 0), (2.2 * s, 1, 0.3 * s),
+                     [MR("Mesh/Wave", C["wave"], unlit=True)]))
     return out
 
 def env():
