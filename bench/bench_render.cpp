@@ -35,6 +35,8 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -157,17 +159,43 @@ void GameFrames(benchmark::State& state, Size size) {
         state.SkipWithError("the renderer cannot prepare its GL objects");
         return;
     }
+    // Where the wall time goes: the game's step with the renderer's GL calls, and showing the
+    // frame. A software driver draws when it must (at the latest when the frame is shown), so
+    // its drawing falls into one or the other.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration stepping{}, showing{};
+    // The main thread's own processor time: the part of a frame no drawing thread can share.
+    const auto mainThread = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
     auto frame = [&] {
+        const auto start = Clock::now();
         eng::Engine::Get().Step(FRAME_SECONDS);  // draws in the render phase
+        const auto stepped = Clock::now();
         renderer.PresentToWindow(window->PixelWidth(), window->PixelHeight());
         window->SwapBuffers();
+        stepping += stepped - start;
+        showing += Clock::now() - stepped;
     };
     for (int i = 0; i < WARM_FRAMES; ++i) frame();
+    stepping = showing = {};
+    const auto mainBefore = mainThread();
     for (auto _ : state) frame();
+    const auto mainSpent = mainThread() - mainBefore;
     Count(state);
+    const auto ms = [&](Clock::duration d) {
+        return benchmark::Counter(std::chrono::duration<double, std::milli>(d).count(), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["step_ms"] = ms(stepping);
+    state.counters["show_ms"] = ms(showing);
+    state.counters["main_ms"] = ms(std::chrono::duration_cast<Clock::duration>(mainSpent));
     const auto& stats = renderer.LastStats();
     state.counters["draws"] = stats.drawCalls;
     state.counters["meshes"] = stats.meshesDrawn;
+    state.counters["triangles"] = static_cast<double>(stats.trianglesDrawn);
+    state.counters["uploads"] = stats.texturesUploaded;
     renderer.ReleaseGl();
 }
 

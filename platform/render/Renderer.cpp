@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -30,6 +31,9 @@ namespace eng {
 
 namespace {
 
+// Lighting is worked out per vertex: the low-poly meshes are flat-shaded, so it is the same
+// across each face, and round ones change little between their vertices. A pixel then only
+// picks the colour of the side it shows (double-sided meshes show their back too).
 const char* MESH_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -43,37 +47,38 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iUnlit;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec4 vColor;
-out float vUnlit;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColor = iColor;
-    vUnlit = iUnlit;
-}
-)";
-
-const char* MESH_FS = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in float vUnlit;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uToLight[4];
 uniform vec3 uLightColor[4];
+out vec4 vFront;
+out vec4 vBack;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    vFront = iColor;
+    vBack = iColor;
+    if (iUnlit < 0.5) {
+        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+        vec3 front = uAmbient;
+        vec3 back = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) {
+            float facing = dot(n, uToLight[i]);
+            front += uLightColor[i] * max(facing, 0.0);
+            back += uLightColor[i] * max(-facing, 0.0);
+        }
+        vFront.rgb *= front;
+        vBack.rgb *= back;
+    }
+}
+)";
+
+const char* MESH_FS = R"(#version 330 core
+in vec4 vFront;
+in vec4 vBack;
 out vec4 fragColor;
 void main() {
-    vec4 color = vColor;
-    if (vUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, uToLight[i]), 0.0);
-        color.rgb *= light;
-    }
-    fragColor = color;
+    fragColor = gl_FrontFacing ? vFront : vBack;
 }
 )";
 
@@ -188,6 +193,16 @@ public:
     std::set<GLenum> reportedErrors;
     std::uint64_t frames = 0;
     bool warnedNoCamera = false;
+    // The UI of the last frame, in its pixels: runs of quads with one picture each.
+    struct UiRun {
+        GLuint texture;
+        std::size_t first, count;
+    };
+    struct {
+        std::vector<SpriteVertex> vertices;
+        std::vector<UiRun> runs;
+        int width = 0, height = 0;
+    } ui;
 
     ~RendererGl() {
         if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
@@ -227,6 +242,34 @@ public:
         }
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
         glBindVertexArray(0);
+    }
+
+    // The UI over the bound framebuffer, stretched over its viewport.
+    void DrawUi() {
+        if (ui.runs.empty()) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        spriteProgram.Use();
+        const Mat4 ortho =
+            glm::ortho(0.0f, static_cast<float>(ui.width), 0.0f, static_cast<float>(ui.height), -1.0f, 1.0f);
+        glUniformMatrix4fv(spriteProgram.Location("uMatrix"), 1, GL_FALSE, glm::value_ptr(ortho));
+        glUniform1i(spriteProgram.Location("uRound"), 0);
+        glUniform1i(spriteProgram.Location("uTexture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        for (const UiRun& run : ui.runs) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            DrawSprites(ui.vertices, run.first, run.count);
+        }
+    }
+
+    // The kept frame into `framebuffer` at the given size, with the UI where it goes on top.
+    void Show(GLuint framebuffer, int width, int height) {
+        if (!target.HasFrame()) return;
+        target.ShowInto(framebuffer, width, height);
+        if (!target.UiWithScene()) DrawUi();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     void ReportErrors() {
@@ -284,6 +327,8 @@ bool Renderer::AttachGl() {
         return false;
     }
     gl = std::move(made);
+    const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    driverSmoothing = AntiAliasingFor(driver ? driver : "");
     return true;
 }
 
@@ -292,10 +337,11 @@ void Renderer::ReleaseGl() { gl.reset(); }
 void Renderer::RenderFrame() {
     if (!gl) return;
     stats = Stats{};
+    const std::uint64_t uploadsBefore = gl->textures.Uploads();
     const int width = Screen::Width();
     const int height = Screen::Height();
-    if (!gl->target.Prepare(width, height, sampleCount)) return;
-    gl->target.BindForDrawing();
+    if (!gl->target.Prepare(width, height, Smoothing())) return;
+    gl->target.BeginScene();
 
     Camera* camera = Camera::Main();
     stats.hadCamera = camera != nullptr;
@@ -315,6 +361,8 @@ void Renderer::RenderFrame() {
         const Mat4 view = camera->ViewMatrix();
         const Mat4 viewProjection = camera->ProjectionMatrix() * view;
         const Frustum frustum(viewProjection);
+        // Screen pixels per world unit at clip w 1 (perspective: at depth 1).
+        const float pixelsPerUnit = camera->ProjectionMatrix()[1][1] * static_cast<float>(height) * 0.5f;
 
         // Lights: up to four, the first one's ambient colour; an unlit look without any.
         Vec3 ambient = AMBIENT_WITHOUT_LIGHTS;
@@ -336,17 +384,27 @@ void Renderer::RenderFrame() {
                          glm::value_ptr(lightColor[0]));
         }
 
-        // Opaque meshes, one instanced draw per mesh (and sidedness).
+        // Opaque meshes, one instanced draw per mesh (and sidedness), nearest first and each
+        // batch's placements nearest first: what is hidden behind them then fails the depth
+        // test before it is shaded.
+        struct Placed {
+            float depth;
+            MeshInstance instance;
+        };
         struct Batch {
             std::shared_ptr<const Mesh> mesh;
-            std::vector<MeshInstance> instances;
+            bool doubleSided = false;
+            float nearest = std::numeric_limits<float>::max();
+            std::vector<Placed> placed;
         };
-        std::map<std::pair<const Mesh*, bool>, Batch> opaque;
+        std::vector<Batch> opaque;
+        std::map<std::pair<const Mesh*, bool>, std::size_t> batchOf;
         struct Blended {
             float depth;
             MeshRenderer* mesh;  // nullptr: the label
             Text3D* label;
             Mat4 model;
+            const std::shared_ptr<const Mesh>* drawn;
         };
         std::vector<Blended> blended;
         for (MeshRenderer* r : contents.meshes) {
@@ -356,48 +414,62 @@ void Renderer::RenderFrame() {
             const Vec3 center = Vec3(model * Vec4(mesh->BoundsCenter(), 1));
             const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                           glm::length(Vec3(model[2]))});
-            if (!frustum.Sees(center, mesh->BoundingRadius() * scale)) {
+            const float radius = mesh->BoundingRadius() * scale;
+            if (!frustum.Sees(center, radius)) {
                 ++stats.meshesCulled;
                 continue;
             }
             ++stats.meshesDrawn;
+            // Small on screen, a round primitive passes in a coarser version.
+            const float w = (viewProjection * Vec4(center, 1)).w;
+            const float pixels = w > radius ? radius * pixelsPerUnit / w : std::numeric_limits<float>::max();
+            const auto& drawn = Mesh::ForScreenRadius(mesh, pixels);
+            const float depth = (view * Vec4(center, 1)).z;
             const Material& material = r->GetMaterial();
             if (material.transparent || material.color.w < 1.0f) {
-                blended.push_back({(view * Vec4(center, 1)).z, r, nullptr, model});
-            } else {
-                Batch& batch = opaque[{mesh.get(), material.doubleSided}];
-                batch.mesh = mesh;
-                batch.instances.push_back(MakeInstance(model, material));
+                blended.push_back({depth, r, nullptr, model, &drawn});
+                continue;
             }
+            const auto [at, added] = batchOf.try_emplace({drawn.get(), material.doubleSided}, opaque.size());
+            if (added) opaque.push_back({drawn, material.doubleSided, depth, {}});
+            Batch& batch = opaque[at->second];
+            batch.nearest = std::min(batch.nearest, depth);
+            batch.placed.push_back({depth, MakeInstance(model, material)});
         }
+        std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
-        for (auto& [key, batch] : opaque) {
-            SetCulling(key.second);
-            gl->meshes.Draw(batch.mesh, batch.instances.data(), batch.instances.size());
+        std::vector<MeshInstance> run;
+        for (Batch& batch : opaque) {
+            std::sort(batch.placed.begin(), batch.placed.end(),
+                      [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
+            run.clear();
+            for (const Placed& p : batch.placed) run.push_back(p.instance);
+            SetCulling(batch.doubleSided);
+            gl->meshes.Draw(batch.mesh, run.data(), run.size());
             ++stats.drawCalls;
+            stats.trianglesDrawn += static_cast<long>(run.size() * batch.mesh->Indices().size() / 3);
         }
 
         // Transparent meshes and labels, farthest first, without writing depth.
         for (Text3D* label : contents.labels) {
             if (label->Text().empty()) continue;
             const Vec3 at = label->GameObject().Position();
-            blended.push_back({(view * Vec4(at, 1)).z, nullptr, label, Mat4(1)});
+            blended.push_back({(view * Vec4(at, 1)).z, nullptr, label, Mat4(1), nullptr});
         }
         std::stable_sort(blended.begin(), blended.end(),
                          [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
         glDepthMask(GL_FALSE);
-        std::vector<MeshInstance> run;
         std::vector<SpriteVertex> sprites;
         for (std::size_t i = 0; i < blended.size();) {
             if (blended[i].mesh) {
                 // Neighbours in depth order that share a mesh go in one draw.
-                const auto& mesh = blended[i].mesh->GetMesh();
+                const auto& mesh = *blended[i].drawn;
                 const bool doubleSided = blended[i].mesh->GetMaterial().doubleSided;
                 run.clear();
                 std::size_t j = i;
-                for (; j < blended.size() && blended[j].mesh && blended[j].mesh->GetMesh() == mesh &&
+                for (; j < blended.size() && blended[j].mesh && *blended[j].drawn == mesh &&
                        blended[j].mesh->GetMaterial().doubleSided == doubleSided;
                      ++j)
                     run.push_back(MakeInstance(blended[j].model, blended[j].mesh->GetMaterial()));
@@ -405,6 +477,7 @@ void Renderer::RenderFrame() {
                 SetCulling(doubleSided);
                 gl->meshes.Draw(mesh, run.data(), run.size());
                 ++stats.drawCalls;
+                stats.trianglesDrawn += static_cast<long>(run.size() * mesh->Indices().size() / 3);
                 i = j;
             } else {
                 sprites.clear();
@@ -463,39 +536,34 @@ void Renderer::RenderFrame() {
         Log::Warning("No active camera tagged MainCamera: only the UI is drawn");
     }
 
-    // The UI over everything, in screen pixels.
+    // The UI over everything, in screen pixels. It is kept for showing the frame: with the
+    // edge pass it goes on top of the smoothed picture then, so its pictures stay crisp.
+    gl->ui.vertices.clear();
+    gl->ui.runs.clear();
+    gl->ui.width = width;
+    gl->ui.height = height;
     if (UiSystem* ui = Engine::Get().FindService<UiSystem>()) {
         const UiDrawList list = ui->BuildDrawList();
-        if (!list.quads.empty()) {
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_CULL_FACE);
-            gl->spriteProgram.Use();
-            const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-            glUniformMatrix4fv(gl->spriteProgram.Location("uMatrix"), 1, GL_FALSE, glm::value_ptr(ortho));
-            glUniform1i(gl->spriteProgram.Location("uRound"), 0);
-            glUniform1i(gl->spriteProgram.Location("uTexture"), 0);
-            glActiveTexture(GL_TEXTURE0);
-            std::vector<SpriteVertex> vertices;
-            vertices.reserve(list.quads.size() * 6);
-            for (const UiQuad& q : list.quads) {
-                const Vec3 corner[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0},
-                                        {q.min.x, q.max.y, 0}};
-                AddQuad(vertices, corner, q.uvMin, q.uvMax, q.color);
-            }
-            // One draw per run of quads with the same picture.
-            for (std::size_t i = 0; i < list.quads.size();) {
-                std::size_t j = i + 1;
-                while (j < list.quads.size() && list.quads[j].image == list.quads[i].image) ++j;
-                glBindTexture(GL_TEXTURE_2D, gl->textures.Get(list.quads[i].image));
-                gl->DrawSprites(vertices, i * 6, (j - i) * 6);
-                ++stats.drawCalls;
-                i = j;
-            }
-            stats.uiQuadsDrawn = static_cast<int>(list.quads.size());
+        gl->ui.vertices.reserve(list.quads.size() * 6);
+        for (const UiQuad& q : list.quads) {
+            const Vec3 corner[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0},
+                                    {q.min.x, q.max.y, 0}};
+            AddQuad(gl->ui.vertices, corner, q.uvMin, q.uvMax, q.color);
         }
+        // One draw per run of quads with the same picture.
+        for (std::size_t i = 0; i < list.quads.size();) {
+            std::size_t j = i + 1;
+            while (j < list.quads.size() && list.quads[j].image == list.quads[i].image) ++j;
+            gl->ui.runs.push_back({gl->textures.Get(list.quads[i].image), i * 6, (j - i) * 6});
+            i = j;
+        }
+        stats.uiQuadsDrawn = static_cast<int>(list.quads.size());
+        stats.drawCalls += static_cast<int>(gl->ui.runs.size());
     }
+    if (gl->target.UiWithScene()) gl->DrawUi();
 
-    gl->target.Resolve();
+    gl->target.EndFrame();
+    stats.texturesUploaded = static_cast<int>(gl->textures.Uploads() - uploadsBefore);
     gl->textures.EndFrame();
     if (++gl->frames % 600 == 0) gl->meshes.Prune();
     gl->ReportErrors();
@@ -503,12 +571,44 @@ void Renderer::RenderFrame() {
 
 void Renderer::PresentToWindow(int windowWidth, int windowHeight) {
     if (!gl) return;
-    gl->target.BlitToWindow(windowWidth, windowHeight);
+    gl->Show(0, windowWidth, windowHeight);
 }
 
+AntiAliasing Renderer::FrameSmoothing() const { return gl ? gl->target.Smoothing() : AntiAliasing::None; }
+
 std::shared_ptr<Image> Renderer::ReadFrame() const {
-    if (!gl) return nullptr;
-    return gl->target.Read();
+    if (!gl || !gl->target.HasFrame()) return nullptr;
+    const int width = gl->target.Width(), height = gl->target.Height();
+    // The frame as it is shown, into a buffer of its own.
+    GLuint fbo = 0, color = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    gl->Show(fbo, width, height);
+
+    auto image = std::make_shared<Image>();
+    image->width = width;
+    image->height = height;
+    image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> rows(image->rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    // GL counts rows from the bottom; pictures from the top.
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&image->rgba[static_cast<std::size_t>(height - 1 - y) * stride],
+                    &rows[static_cast<std::size_t>(y) * stride], stride);
+    for (std::size_t i = 3; i < image->rgba.size(); i += 4) image->rgba[i] = 255;
+    image->version = 1;
+    return image;
 }
 
 }  // namespace eng

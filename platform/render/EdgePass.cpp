@@ -1,0 +1,91 @@
+#include "platform/render/EdgePass.h"
+
+namespace eng {
+
+namespace {
+
+const char* EDGE_VS = R"(#version 330 core
+void main() {
+    // (0, 0), (2, 0), (0, 2) in 0..1 units: one triangle over the whole screen.
+    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Brightness differences below the thresholds are not edges; the blend reaches at most
+// SPAN_MAX pixels along an edge, less across a busy area. Every read names its level, so the
+// sampler never works one out.
+const char* EDGE_FS = R"(#version 330 core
+uniform sampler2D uFrame;
+uniform vec2 uTexel;   // one pixel of the frame, in texture units
+uniform vec2 uToUv;    // from window pixels to texture units
+out vec4 fragColor;
+const vec3 LUMA = vec3(0.299, 0.587, 0.114);
+const float EDGE_THRESHOLD = 1.0 / 8.0;
+const float EDGE_THRESHOLD_MIN = 1.0 / 24.0;
+const float SPAN_MAX = 8.0;
+const float REDUCE_MUL = 1.0 / 8.0;
+const float REDUCE_MIN = 1.0 / 128.0;
+vec3 At(vec2 uv) { return textureLod(uFrame, uv, 0.0).rgb; }
+void main() {
+    vec2 uv = gl_FragCoord.xy * uToUv;
+    vec3 centre = At(uv);
+    // Each corner read falls between four pixels, so the filter averages them.
+    float nw = dot(At(uv + vec2(-0.5, 0.5) * uTexel), LUMA);
+    float ne = dot(At(uv + vec2(0.5, 0.5) * uTexel), LUMA);
+    float sw = dot(At(uv + vec2(-0.5, -0.5) * uTexel), LUMA);
+    float se = dot(At(uv + vec2(0.5, -0.5) * uTexel), LUMA);
+    float m = dot(centre, LUMA);
+    float lo = min(m, min(min(nw, ne), min(sw, se)));
+    float hi = max(m, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(EDGE_THRESHOLD_MIN, hi * EDGE_THRESHOLD)) {
+        fragColor = vec4(centre, 1.0);
+        return;
+    }
+    // Along the edge: square to the brightness gradient.
+    vec2 along = vec2((sw + se) - (nw + ne), (ne + se) - (nw + sw));
+    float reduce = max((nw + ne + sw + se) * 0.25 * REDUCE_MUL, REDUCE_MIN);
+    along = clamp(along / (min(abs(along.x), abs(along.y)) + reduce), -SPAN_MAX, SPAN_MAX) * uTexel;
+    vec3 near = 0.5 * (At(uv - along / 6.0) + At(uv + along / 6.0));
+    vec3 wide = 0.5 * near + 0.25 * (At(uv - along * 0.5) + At(uv + along * 0.5));
+    // The wide blend may reach past the edge into another surface; the near one stays close.
+    float w = dot(wide, LUMA);
+    fragColor = vec4(w < lo || w > hi ? near : wide, 1.0);
+}
+)";
+
+}  // namespace
+
+EdgePass::~EdgePass() { Release(); }
+
+void EdgePass::Release() {
+    program.Release();
+    if (vao) glDeleteVertexArrays(1, &vao);
+    vao = 0;
+}
+
+bool EdgePass::Build(std::string& error) {
+    Release();
+    if (!program.Build("edge pass shader", EDGE_VS, EDGE_FS, error)) return false;
+    glGenVertexArrays(1, &vao);
+    return true;
+}
+
+void EdgePass::Run(GLuint frame, int frameWidth, int frameHeight, int width, int height) {
+    if (!vao) return;
+    program.Use();
+    glUniform1i(program.Location("uFrame"), 0);
+    glUniform2f(program.Location("uTexel"), 1.0f / static_cast<float>(frameWidth),
+                1.0f / static_cast<float>(frameHeight));
+    glUniform2f(program.Location("uToUv"), 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frame);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+}  // namespace eng
