@@ -13,12 +13,14 @@ void main() {
 )";
 
 // Brightness differences below the thresholds are not edges; the blend reaches at most
-// SPAN_MAX pixels along an edge, less across a busy area. Every read names its level, so the
-// sampler never works one out.
+// SPAN_MAX pixels along an edge, less across a busy area. A software driver pays for every
+// read, so edges are found with four whole neighbours, and only the blend reads between pixels
+// (each of those names its level, so the sampler never works one out).
 const char* EDGE_FS = R"(#version 330 core
 uniform sampler2D uFrame;
-uniform vec2 uTexel;   // one pixel of the frame, in texture units
-uniform vec2 uToUv;    // from window pixels to texture units
+uniform vec2 uTexel;    // one pixel of the frame, in texture units
+uniform vec2 uToUv;     // from window pixels to texture units
+uniform ivec2 uLast;    // the frame's last column and row
 out vec4 fragColor;
 const vec3 LUMA = vec3(0.299, 0.587, 0.114);
 const float EDGE_THRESHOLD = 1.0 / 8.0;
@@ -26,31 +28,31 @@ const float EDGE_THRESHOLD_MIN = 1.0 / 24.0;
 const float SPAN_MAX = 8.0;
 const float REDUCE_MUL = 1.0 / 8.0;
 const float REDUCE_MIN = 1.0 / 128.0;
-vec3 At(vec2 uv) { return textureLod(uFrame, uv, 0.0).rgb; }
+vec3 Between(vec2 uv) { return textureLod(uFrame, uv, 0.0).rgb; }
+float Luma(ivec2 p) { return dot(texelFetch(uFrame, clamp(p, ivec2(0), uLast), 0).rgb, LUMA); }
 void main() {
     vec2 uv = gl_FragCoord.xy * uToUv;
-    vec3 centre = At(uv);
-    // Each corner read falls between four pixels, so the filter averages them.
-    float nw = dot(At(uv + vec2(-0.5, 0.5) * uTexel), LUMA);
-    float ne = dot(At(uv + vec2(0.5, 0.5) * uTexel), LUMA);
-    float sw = dot(At(uv + vec2(-0.5, -0.5) * uTexel), LUMA);
-    float se = dot(At(uv + vec2(0.5, -0.5) * uTexel), LUMA);
+    ivec2 p = clamp(ivec2(uv / uTexel), ivec2(0), uLast);
+    vec3 centre = texelFetch(uFrame, p, 0).rgb;
+    float n = Luma(p + ivec2(0, 1)), s = Luma(p + ivec2(0, -1));
+    float e = Luma(p + ivec2(1, 0)), w = Luma(p + ivec2(-1, 0));
     float m = dot(centre, LUMA);
-    float lo = min(m, min(min(nw, ne), min(sw, se)));
-    float hi = max(m, max(max(nw, ne), max(sw, se)));
+    float lo = min(m, min(min(n, s), min(e, w)));
+    float hi = max(m, max(max(n, s), max(e, w)));
     if (hi - lo < max(EDGE_THRESHOLD_MIN, hi * EDGE_THRESHOLD)) {
         fragColor = vec4(centre, 1.0);
         return;
     }
-    // Along the edge: square to the brightness gradient.
-    vec2 along = vec2((sw + se) - (nw + ne), (ne + se) - (nw + sw));
-    float reduce = max((nw + ne + sw + se) * 0.25 * REDUCE_MUL, REDUCE_MIN);
+    // Along the edge: square to the brightness gradient, stretched while the edge is nearly
+    // level or upright so long stair steps blend over their length.
+    vec2 along = vec2(s - n, e - w);
+    float reduce = max((n + s + e + w) * 0.25 * REDUCE_MUL, REDUCE_MIN);
     along = clamp(along / (min(abs(along.x), abs(along.y)) + reduce), -SPAN_MAX, SPAN_MAX) * uTexel;
-    vec3 near = 0.5 * (At(uv - along / 6.0) + At(uv + along / 6.0));
-    vec3 wide = 0.5 * near + 0.25 * (At(uv - along * 0.5) + At(uv + along * 0.5));
+    vec3 near = 0.5 * (Between(uv - along / 6.0) + Between(uv + along / 6.0));
+    vec3 wide = 0.5 * near + 0.25 * (Between(uv - along * 0.5) + Between(uv + along * 0.5));
     // The wide blend may reach past the edge into another surface; the near one stays close.
-    float w = dot(wide, LUMA);
-    fragColor = vec4(w < lo || w > hi ? near : wide, 1.0);
+    float l = dot(wide, LUMA);
+    fragColor = vec4(l < lo || l > hi ? near : wide, 1.0);
 }
 )";
 
@@ -78,6 +80,7 @@ void EdgePass::Run(GLuint frame, int frameWidth, int frameHeight, int width, int
     glUniform2f(program.Location("uTexel"), 1.0f / static_cast<float>(frameWidth),
                 1.0f / static_cast<float>(frameHeight));
     glUniform2f(program.Location("uToUv"), 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    glUniform2i(program.Location("uLast"), frameWidth - 1, frameHeight - 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frame);
     glDisable(GL_DEPTH_TEST);
