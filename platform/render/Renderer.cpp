@@ -33,8 +33,9 @@ namespace {
 
 // Lighting is worked out per vertex: the low-poly meshes are flat-shaded, so it is the same
 // across each face, and round ones change little between their vertices. A pixel then only
-// picks the colour of the side it shows (double-sided meshes show their back too).
-const char* MESH_VS = R"(#version 330 core
+// takes its colour; double-sided meshes carry the colour of their back as well and pick the
+// side they show (a program of their own, so single-sided ones carry half as much).
+const char* MESH_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -52,12 +53,16 @@ uniform int uLightCount;
 uniform vec3 uToLight[4];
 uniform vec3 uLightColor[4];
 out vec4 vFront;
+#ifdef DOUBLE_SIDED
 out vec4 vBack;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
     vFront = iColor;
+#ifdef DOUBLE_SIDED
     vBack = iColor;
+#endif
     if (iUnlit < 0.5) {
         vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
         vec3 front = uAmbient;
@@ -68,19 +73,32 @@ void main() {
             back += uLightColor[i] * max(-facing, 0.0);
         }
         vFront.rgb *= front;
+#ifdef DOUBLE_SIDED
         vBack.rgb *= back;
+#endif
     }
 }
 )";
 
-const char* MESH_FS = R"(#version 330 core
+const char* MESH_FS = R"(
 in vec4 vFront;
+#ifdef DOUBLE_SIDED
 in vec4 vBack;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef DOUBLE_SIDED
     fragColor = gl_FrontFacing ? vFront : vBack;
+#else
+    fragColor = vFront;
+#endif
 }
 )";
+
+// The mesh shaders with their version line and, for double-sided meshes, the define.
+std::string MeshSource(const char* body, bool doubleSided) {
+    return std::string("#version 330 core\n") + (doubleSided ? "#define DOUBLE_SIDED\n" : "") + body;
+}
 
 // Labels, particles and the UI: coloured, optionally textured quads.
 const char* SPRITE_VS = R"(#version 330 core
@@ -183,7 +201,7 @@ void Gather(const SceneObject& object, SceneContents& out) {
 // Everything that exists only while a GL context does.
 class RendererGl {
 public:
-    GlProgram meshProgram;
+    GlProgram meshPrograms[2];  // single-sided, double-sided
     GlProgram spriteProgram;
     GpuMeshCache meshes;
     TextureCache textures;
@@ -210,7 +228,11 @@ public:
     }
 
     bool Build(std::string& error) {
-        if (!meshProgram.Build("mesh shader", MESH_VS, MESH_FS, error)) return false;
+        for (bool doubleSided : {false, true})
+            if (!meshPrograms[doubleSided].Build(doubleSided ? "double-sided mesh shader" : "mesh shader",
+                                                 MeshSource(MESH_VS, doubleSided).c_str(),
+                                                 MeshSource(MESH_FS, doubleSided).c_str(), error))
+                return false;
         if (!spriteProgram.Build("sprite shader", SPRITE_VS, SPRITE_FS, error)) return false;
         glGenVertexArrays(1, &spriteVao);
         glGenBuffers(1, &spriteVbo);
@@ -242,6 +264,13 @@ public:
         }
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
         glBindVertexArray(0);
+    }
+
+    // The mesh program for one sidedness, with back faces culled unless they show.
+    void UseMeshProgram(bool doubleSided) {
+        meshPrograms[doubleSided].Use();
+        if (doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
     }
 
     // The UI over the bound framebuffer, stretched over its viewport.
@@ -295,11 +324,6 @@ void AddLabel(std::vector<SpriteVertex>& out, const Text3D& label, const Camera&
                                 Vec3(toWorld * Vec4(q.max.x, q.max.y, 0, 1)), Vec3(toWorld * Vec4(q.min.x, q.max.y, 0, 1))};
         AddQuad(out, corner, q.uvMin, q.uvMax, label.Color());
     }
-}
-
-void SetCulling(bool doubleSided) {
-    if (doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
 }
 
 }  // namespace
@@ -373,15 +397,17 @@ void Renderer::RenderFrame() {
             toLight.push_back(-light->Direction());
             lightColor.push_back(light->Color() * light->Intensity());
         }
-        gl->meshProgram.Use();
-        glUniformMatrix4fv(gl->meshProgram.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(gl->meshProgram.Location("uAmbient"), 1, glm::value_ptr(ambient));
-        glUniform1i(gl->meshProgram.Location("uLightCount"), static_cast<GLint>(toLight.size()));
-        if (!toLight.empty()) {
-            glUniform3fv(gl->meshProgram.Location("uToLight"), static_cast<GLsizei>(toLight.size()),
-                         glm::value_ptr(toLight[0]));
-            glUniform3fv(gl->meshProgram.Location("uLightColor"), static_cast<GLsizei>(lightColor.size()),
-                         glm::value_ptr(lightColor[0]));
+        for (GlProgram& program : gl->meshPrograms) {
+            program.Use();
+            glUniformMatrix4fv(program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+            glUniform3fv(program.Location("uAmbient"), 1, glm::value_ptr(ambient));
+            glUniform1i(program.Location("uLightCount"), static_cast<GLint>(toLight.size()));
+            if (!toLight.empty()) {
+                glUniform3fv(program.Location("uToLight"), static_cast<GLsizei>(toLight.size()),
+                             glm::value_ptr(toLight[0]));
+                glUniform3fv(program.Location("uLightColor"), static_cast<GLsizei>(lightColor.size()),
+                             glm::value_ptr(lightColor[0]));
+            }
         }
 
         // Opaque meshes, one instanced draw per mesh (and sidedness), nearest first and each
@@ -446,7 +472,7 @@ void Renderer::RenderFrame() {
                       [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
             run.clear();
             for (const Placed& p : batch.placed) run.push_back(p.instance);
-            SetCulling(batch.doubleSided);
+            gl->UseMeshProgram(batch.doubleSided);
             gl->meshes.Draw(batch.mesh, run.data(), run.size());
             ++stats.drawCalls;
             stats.trianglesDrawn += static_cast<long>(run.size() * batch.mesh->Indices().size() / 3);
@@ -473,8 +499,7 @@ void Renderer::RenderFrame() {
                        blended[j].mesh->GetMaterial().doubleSided == doubleSided;
                      ++j)
                     run.push_back(MakeInstance(blended[j].model, blended[j].mesh->GetMaterial()));
-                gl->meshProgram.Use();
-                SetCulling(doubleSided);
+                gl->UseMeshProgram(doubleSided);
                 gl->meshes.Draw(mesh, run.data(), run.size());
                 ++stats.drawCalls;
                 stats.trianglesDrawn += static_cast<long>(run.size() * mesh->Indices().size() / 3);
