@@ -26,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <typeinfo>
 
 namespace eng {
 
@@ -183,17 +184,45 @@ struct SceneContents {
     std::vector<ParticleSystem*> particles;
 };
 
-void Gather(const SceneObject& object, SceneContents& out) {
+// What the renderer takes from a component, worked out once for each type of component: the
+// scene holds thousands, most of which it never draws, and casting each of them every frame
+// costs more than the drawing itself on a software driver.
+class ComponentKinds {
+public:
+    enum class Kind : std::int32_t { Other = 0, Mesh = 1, Label = 2, Light = 3, Particles = 4 };
+
+    Kind Of(Component& c) {
+        const std::type_info* type = &typeid(c);
+        // A type has one type_info in a program; comparing names is only the slow way round.
+        for (const auto& [known, kind] : kinds)
+            if (known == type) return kind;
+        Kind kind = Kind::Other;
+        if (dynamic_cast<MeshRenderer*>(&c)) kind = Kind::Mesh;
+        else if (dynamic_cast<Text3D*>(&c)) kind = Kind::Label;
+        else if (dynamic_cast<Light*>(&c)) kind = Kind::Light;
+        else if (dynamic_cast<ParticleSystem*>(&c)) kind = Kind::Particles;
+        kinds.emplace_back(type, kind);
+        return kind;
+    }
+
+private:
+    std::vector<std::pair<const std::type_info*, Kind>> kinds;
+};
+
+void Gather(const SceneObject& object, ComponentKinds& kinds, SceneContents& out) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
     for (const auto& c : object.Components()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
         Component* raw = c.get();
-        if (auto* m = dynamic_cast<MeshRenderer*>(raw)) out.meshes.push_back(m);
-        else if (auto* t = dynamic_cast<Text3D*>(raw)) out.labels.push_back(t);
-        else if (auto* l = dynamic_cast<Light*>(raw)) out.lights.push_back(l);
-        else if (auto* p = dynamic_cast<ParticleSystem*>(raw)) out.particles.push_back(p);
+        switch (kinds.Of(*raw)) {
+            case ComponentKinds::Kind::Mesh: out.meshes.push_back(static_cast<MeshRenderer*>(raw)); break;
+            case ComponentKinds::Kind::Label: out.labels.push_back(static_cast<Text3D*>(raw)); break;
+            case ComponentKinds::Kind::Light: out.lights.push_back(static_cast<Light*>(raw)); break;
+            case ComponentKinds::Kind::Particles: out.particles.push_back(static_cast<ParticleSystem*>(raw)); break;
+            case ComponentKinds::Kind::Other: break;
+        }
     }
-    for (const auto& child : object.Children()) Gather(*child, out);
+    for (const auto& child : object.Children()) Gather(*child, kinds, out);
 }
 
 }  // namespace
@@ -205,6 +234,7 @@ public:
     GlProgram spriteProgram;
     GpuMeshCache meshes;
     TextureCache textures;
+    ComponentKinds kinds;
     FrameTarget target;
     GLuint spriteVao = 0, spriteVbo = 0;
     std::size_t spriteCapacity = 0;
@@ -381,7 +411,7 @@ void Renderer::RenderFrame() {
     if (camera) {
         gl->warnedNoCamera = false;
         SceneContents contents;
-        for (const auto& root : Scene::Active().Roots()) Gather(*root, contents);
+        for (const auto& root : Scene::Active().Roots()) Gather(*root, gl->kinds, contents);
         const Mat4 view = camera->ViewMatrix();
         const Mat4 viewProjection = camera->ProjectionMatrix() * view;
         const Frustum frustum(viewProjection);
