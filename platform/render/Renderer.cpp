@@ -634,15 +634,18 @@ AntiAliasing Renderer::FrameSmoothing() const { return gl ? gl->target.Smoothing
 std::shared_ptr<Image> Renderer::ReadFrame() const {
     if (!gl || !gl->target.HasFrame()) return nullptr;
     const int width = gl->target.Width(), height = gl->target.Height();
-    // The frame as it is shown, into a buffer of its own.
-    GLuint fbo = 0, color = 0;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    // The frame as it is shown, into buffers of their own like the window's.
+    GLuint fbo = 0, buffers[2] = {0, 0};
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
     gl->Show(fbo, width, height);
 
     auto image = std::make_shared<Image>();
@@ -655,7 +658,7 @@ std::shared_ptr<Image> Renderer::ReadFrame() const {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(2, buffers);
     // GL counts rows from the bottom; pictures from the top.
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
