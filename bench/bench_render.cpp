@@ -11,6 +11,10 @@
 // machine without a GPU, tools/render_bench.sh runs it under Xvfb on Mesa's software renderer.
 // FISHFARM_CONTENT names another content folder, as for the game. Each frame's time is wall
 // time; its CPU time counts every thread of the process, the driver's drawing threads too.
+// Each benchmark runs for two seconds at least. Beside the figures: draw calls, meshes and
+// triangles drawn, pictures uploaded in the last frame, and per frame the main thread's own
+// processor time (main_ms, what no drawing thread can share) and the wall time spent in the
+// game's step with its GL calls (step_ms) and in showing the frame (show_ms).
 #include "app/Registration.h"
 #include "app/StartScene.h"
 #include "core/bus/Send.h"
@@ -41,8 +45,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -127,6 +133,25 @@ std::unique_ptr<eng::Window> OpenWindow(benchmark::State& state, Size size) {
     return window;
 }
 
+// What draws the frames: the OpenGL renderer, the window system and the drawing threads of a
+// software renderer. False when no window opens at all.
+bool DescribeDrawing(std::ostream& out) {
+    auto window = eng::Window::Open({});
+    if (!window) {
+        std::cerr << "bench_render: no game window (no display?)\n";
+        return false;
+    }
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    out << "drawn by " << (renderer ? renderer : "an unknown renderer") << ", window system " << window->SystemName()
+        << ", software renderer threads: "
+        << (threads ? threads : "one per core (" + std::to_string(std::thread::hardware_concurrency()) + ")") << '\n';
+    // An off-screen window shows nothing, so its frames would skip what showing them costs.
+    if (window->SystemName() == "offscreen" || window->SystemName() == "dummy")
+        out << "warning: the window is not on a display; run under X (tools/render_bench.sh) for real figures\n";
+    return true;
+}
+
 void Count(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -199,6 +224,37 @@ void GameFrames(benchmark::State& state, Size size) {
     renderer.ReleaseGl();
 }
 
+// The baseline report, and beside it one line per window size: frames per second and processor
+// time per frame (all threads) of the game frame and of the clear-only frame.
+class FrameReporter : public BaselineReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+            const double n = static_cast<double>(run.iterations);
+            frames[run.run_name.function_name] = {run.real_accumulated_time / n, run.cpu_accumulated_time / n};
+        }
+        BaselineReporter::ReportRuns(runs);
+    }
+
+    void PrintFrames(std::ostream& out, const std::string& what, const std::string& game, const std::string& clear) const {
+        const auto g = frames.find(game), c = frames.find(clear);
+        if (g == frames.end() || c == frames.end()) return;
+        const auto figures = [](const Frame& f) {
+            return eng::FormatFixed(1 / f.real, 1) + " fps, " + eng::FormatFixed(f.real * 1e3, 2) + " ms, " +
+                   eng::FormatFixed(f.cpu * 1e3, 1) + " ms CPU";
+        };
+        out << what << ": game frame " << figures(g->second) << " | clear-only " << figures(c->second)
+            << " | ratio " << eng::FormatFixed(g->second.real / c->second.real, 1) << '\n';
+    }
+
+private:
+    struct Frame {
+        double real = 0, cpu = 0;  // seconds per frame
+    };
+    std::map<std::string, Frame> frames;
+};
+
 // Takes --name=value from the arguments before the benchmark library sees them.
 std::string TakeOption(int& argc, char** argv, std::string_view name, std::string fallback) {
     const std::string prefix = "--" + std::string(name) + "=";
@@ -259,6 +315,7 @@ int main(int argc, char** argv) {
         const std::string scene = (farm == "whole" ? "whole farm" : "fresh start") + std::string(", ") +
                                   (view == "overview" ? "overview camera" : "play camera");
         std::cout << scene << ": " << ponds << " ponds, " << fish << " fish" << std::endl;
+        if (!DescribeDrawing(std::cout)) return 1;
         std::vector<BaselineComparison> comparisons;
         benchmark::RegisterBenchmark("BM_GameStepOnly", GameStepOnly)
             ->UseRealTime()
@@ -281,9 +338,10 @@ int main(int argc, char** argv) {
                                        " (" + scene + ")",
                                    sceneName, "game frame", clearName, "clear-only frame", 0});
         }
-        BaselineReporter reporter;
+        FrameReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         for (const auto& c : comparisons) reporter.Print(std::cout, c);
+        for (const auto& c : comparisons) reporter.PrintFrames(std::cout, c.what, c.subject, c.baseline);
     }
     benchmark::Shutdown();
     eng::SettingsStore::Main().Close();

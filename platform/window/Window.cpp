@@ -83,6 +83,11 @@ int Window::DisplayRate() const {
     return mode.refresh_rate;
 }
 
+std::string Window::SystemName() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "unknown";
+}
+
 bool Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
