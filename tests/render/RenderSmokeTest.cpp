@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 using namespace eng;
 
@@ -145,6 +146,26 @@ protected:
         badge->SetLocalPosition({0, (130 - 480) * 2, 0});
         badge->AddComponent<UiRect>()->SetSize({100 * 2, 60 * 2});
         badge->AddComponent<UiImage>()->SetSprite(Checkerboard(100, 60), "test/checkerboard");
+    }
+    // Runs the windowed loop for three frames and returns the screenshot of the last one, kept
+    // as ff_render_<file> in the temporary folder for a look; `atShot` runs at that frame too.
+    std::shared_ptr<Image> ThirdFrame(Engine& engine, const std::string& file, const std::function<void()>& atShot = {}) {
+        int frames = 0;
+        WindowedRunSettings settings;
+        settings.endFrames = 3;
+        const int code = RunWindowed(engine, settings, [&] {
+            if (++frames == 3) {
+                EXPECT_TRUE(SaveScreenshot((dir / file).string()));
+                if (atShot) atShot();
+            }
+            return true;
+        });
+        EXPECT_EQ(code, 0);
+        auto image = Shot(file);
+        if (image)
+            std::filesystem::copy_file(dir / file, std::filesystem::temp_directory_path() / ("ff_render_" + file),
+                                       std::filesystem::copy_options::overwrite_existing);
+        return image;
     }
     std::shared_ptr<Image> Shot(const std::string& file) {
         auto image = Image::LoadPng(dir / file);
@@ -306,21 +327,8 @@ TEST_F(RenderTest, EveryPrimitiveShowsItsOutsideFromAboveAndBehind) {
         // The quad faces -z; turned up by 45 degrees it faces the camera.
         if (std::string(shape.mesh) == "quad") r->GameObject().SetEulerAngles({45, 0, 0});
     }
-    int frames = 0;
-    WindowedRunSettings settings;
-    settings.endFrames = 3;
-    ASSERT_EQ(RunWindowed(engine, settings,
-                          [&] {
-                              if (++frames == 3) {
-                                  EXPECT_TRUE(SaveScreenshot((dir / "shapes.png").string()));
-                              }
-                              return true;
-                          }),
-              0);
-    auto image = Shot("shapes.png");
+    auto image = ThirdFrame(engine, "shapes_last.png");
     ASSERT_TRUE(image);
-    std::filesystem::copy_file(dir / "shapes.png", std::filesystem::temp_directory_path() / "ff_render_shapes_last.png",
-                               std::filesystem::copy_options::overwrite_existing);
     for (const auto& shape : shapes) {
         const Blob blob = Find(*image, shape.pick);
         const Vec3 expected = camera->WorldToScreenPoint(shape.at);
@@ -356,22 +364,9 @@ TEST_F(RenderTest, ParticlesAreRoundSpotsFacingTheCameraAndHiddenBehindMeshes) {
     emitter("Spark", {-1.5f, 0, 0});
     emitter("Hidden spark", {1.5f, 0, 3});
     Mesh("Wall", "box", {1.5f, 0, 0}, Vec3(2), {0.3f, 0.3f, 0.3f, 1});
-    int frames = 0;
-    WindowedRunSettings settings;
-    settings.endFrames = 3;
-    ASSERT_EQ(RunWindowed(engine, settings,
-                          [&] {
-                              if (++frames == 3) {
-                                  EXPECT_TRUE(SaveScreenshot((dir / "sparks.png").string()));
-                              }
-                              return true;
-                          }),
-              0);
+    auto image = ThirdFrame(engine, "sparks_last.png");
     EXPECT_EQ(engine.FindService<Renderer>()->LastStats().particlesDrawn, 6);
-    auto image = Shot("sparks.png");
     ASSERT_TRUE(image);
-    std::filesystem::copy_file(dir / "sparks.png", std::filesystem::temp_directory_path() / "ff_render_sparks_last.png",
-                               std::filesystem::copy_options::overwrite_existing);
     const Blob orange = Find(*image, [](Rgb c) { return c.r > 200 && c.g > 90 && c.g < 160 && c.b < 60; });
     const Vec3 spark = camera->WorldToScreenPoint({-1.5f, 0, 0});
     const float radius = camera->WorldToScreenPoint({-0.75f, 0, 0}).x - spark.x;
@@ -569,23 +564,9 @@ TEST_F(RenderTest, EdgesAreSmoothedAsEachSmoothingDoesAndTheUiStaysCrisp) {
         Engine engine;
         SlantedSquareAndBadge();
         engine.Service<Renderer>().ForceSmoothing(mode);
-        int frames = 0;
-        WindowedRunSettings settings;
-        settings.endFrames = 3;
-        const std::string file = std::string("smooth-") + SmoothingName(mode) + ".png";
-        ASSERT_EQ(RunWindowed(engine, settings,
-                              [&] {
-                                  if (++frames == 3) {
-                                      EXPECT_TRUE(SaveScreenshot((dir / file).string()));
-                                      EXPECT_EQ(engine.FindService<Renderer>()->FrameSmoothing(), mode);
-                                  }
-                                  return true;
-                              }),
-                  0);
-        auto image = Shot(file);
+        auto image = ThirdFrame(engine, std::string("smooth-") + SmoothingName(mode) + ".png",
+                                [&] { EXPECT_EQ(engine.FindService<Renderer>()->FrameSmoothing(), mode); });
         ASSERT_TRUE(image);
-        std::filesystem::copy_file(dir / file, std::filesystem::temp_directory_path() / ("ff_render_" + file),
-                                   std::filesystem::copy_options::overwrite_existing);
         // Along the square's slanted edges: pixels between black and white where it is smoothed.
         long between = 0;
         for (int row = 0; row < 700; ++row)
@@ -659,18 +640,7 @@ TEST_F(RenderTest, DoubleSidedMeshesAreLitOnTheSideTheyShow) {
     MeshRenderer* back = Mesh("Back", "quad", {1.5f, 0, 0}, Vec3(2), plain.color);
     back->SetMaterial(plain);
     back->GameObject().SetEulerAngles({0, 180, 0});  // its front faces away: the camera sees its back
-    int frames = 0;
-    WindowedRunSettings settings;
-    settings.endFrames = 3;
-    ASSERT_EQ(RunWindowed(engine, settings,
-                          [&] {
-                              if (++frames == 3) {
-                                  EXPECT_TRUE(SaveScreenshot((dir / "sides.png").string()));
-                              }
-                              return true;
-                          }),
-              0);
-    auto image = Shot("sides.png");
+    auto image = ThirdFrame(engine, "sides.png");
     ASSERT_TRUE(image);
     Camera* camera = Camera::Main();
     const Vec3 f = camera->WorldToScreenPoint({-1.5f, 0, 0});
@@ -706,23 +676,9 @@ TEST_F(RenderTest, SmallRoundShapesLookTheSameWithFewerTriangles) {
                     r->SetMesh(std::make_shared<const eng::Mesh>(m.Name(), m.Positions(), m.Normals(), m.Indices()));
                 }
             }
-        int frames = 0;
-        WindowedRunSettings settings;
-        settings.endFrames = 3;
-        const std::string file = fullShapes ? "full.png" : "coarse.png";
-        ASSERT_EQ(RunWindowed(engine, settings,
-                              [&] {
-                                  if (++frames == 3) {
-                                      EXPECT_TRUE(SaveScreenshot((dir / file).string()));
-                                  }
-                                  return true;
-                              }),
-                  0);
+        pictures.push_back(ThirdFrame(engine, fullShapes ? "full.png" : "coarse.png"));
         triangles.push_back(engine.FindService<Renderer>()->LastStats().trianglesDrawn);
-        pictures.push_back(Shot(file));
         ASSERT_TRUE(pictures.back());
-        std::filesystem::copy_file(dir / file, std::filesystem::temp_directory_path() / ("ff_render_" + file),
-                                   std::filesystem::copy_options::overwrite_existing);
     }
     EXPECT_LT(triangles[0] * 2, triangles[1]) << "far and small shapes take coarser versions";
     long shapes = 0, differing = 0;
