@@ -372,6 +372,26 @@ def waves():
                      [MR("Mesh/Wave", C["wave"], unlit=True)]))
     return out
 
+SEA_FLOOR_Y = -9.0
+SEA_EXTENT = 400.0
+
+def sea_floor():
+    """The floor under the open sea: a frame around a hole under the island. Looking down
+    through the water past the island's deepest shelf, the view reaches at most a few units in
+    under it before meeting the floor (the camera looks down 26 degrees or more), so the hole
+    keeps that far inside the shelf; the floor it leaves out is never seen."""
+    d, R, top = 20, 24, -4.2  # the deep shelf: grown by, corner radius, top (see island())
+    reach = (top - SEA_FLOOR_Y) / math.tan(math.radians(26))
+    # The largest rectangle whose corners keep `reach` inside the shelf's rounded corners.
+    inset = R - (R - reach) / math.sqrt(2)
+    x0, x1, z0, z1 = GX0 - d + inset, GX1 + d - inset, GZ0 - d + inset, GZ1 + d - inset
+    E = SEA_EXTENT
+    def part(name, xa, xb, za, zb):
+        return O(name, ((xa + xb) / 2, 0, (za + zb) / 2), None, ((xb - xa) / 10, 1, (zb - za) / 10),
+                 [MR("plane", C["deep"])])
+    return [part("South", -E, E, -E, z0), part("North", -E, E, z1, E),
+            part("West", -E, x0, z0, z1), part("East", x1, E, z0, z1)]
+
 def env():
     return O("Env", None, None, None, None, [
         O("Main Camera", (0, 60, -68), (47, 0, 0), None,
@@ -387,7 +407,7 @@ def env():
             O("West", (-210.5, 0, 0), None, (37.9, 1, 4.2), [MR("plane", C["sea"], transparent=True)], layer="Water"),
             O("East", (210.5, 0, 0), None, (37.9, 1, 4.2), [MR("plane", C["sea"], transparent=True)], layer="Water"),
         ], layer="Water"),
-        O("SeaFloor", (0, -9, 0), None, (80, 1, 80), [MR("plane", C["deep"])]),
+        O("SeaFloor", (0, SEA_FLOOR_Y, 0), None, None, None, sea_floor()),
         O("Waves", None, None, None, None, waves()),
     ])
 
