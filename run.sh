@@ -2,7 +2,7 @@
 # The two commands of the project. Each does the whole set-up first (missing Debian
 # packages, configure, build), so both work on a fresh Debian 12 machine.
 #   ./run.sh play [game options]   start the game in a window
-#   ./run.sh test                  run the whole test suite
+#   ./run.sh test [ctest options]  run the whole test suite, then again under the sanitizers
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,11 +15,18 @@ case "$command" in
     ;;
   test)
     ./setup.sh
-    cd build
-    ctest --output-on-failure -j"$(nproc)" "$@"
+    (cd build && ctest --output-on-failure -j"$(nproc)" "$@")
+    # The same suite built with clang, AddressSanitizer and UndefinedBehaviorSanitizer at -O1
+    # (no benchmarks), and a short run of each fuzz target (CTest label "fuzz"). Left out
+    # there: the play screenshot, whose windowed walk paces by the wall clock and misses the
+    # pond when sanitized frames come slowly on a busy machine.
+    cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+          -DFISHFARM_FUZZ=ON -DFISHFARM_BENCH=OFF -DFISHFARM_WERROR="${FISHFARM_WERROR:-ON}" >/dev/null
+    cmake --build build-asan -j"$(nproc)"
+    (cd build-asan && ctest --output-on-failure -j"$(nproc)" -E '^PlayScreenshot[.]' "$@")
     ;;
   *)
-    echo "usage: ./run.sh play [options] | ./run.sh test" >&2
+    echo "usage: ./run.sh play [options] | ./run.sh test [ctest options]" >&2
     exit 2
     ;;
 esac

@@ -2,17 +2,72 @@
 
 #include "app/PlayerWalkCommand.h"
 #include "app/ScenarioDriver.h"
+#include "core/save/CurrencyMgr.h"
+#include "farm/FodderMgr.h"
 #include "farm/PlaneMgr.h"
 #include "farm/PointInfo.h"
+#include "fish/BagMgr.h"
+#include "fish/BoatCtrl.h"
+#include "fish/FishItemView.h"
+#include "fish/Shop1ItemView.h"
+#include "fish/Shop2ItemView.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "ui/BattleWindow.h"
+
+#include <utility>
 
 namespace {
+
+nlohmann::json Vec(eng::Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+// Each fish of the point: its state, whether it has grown, and its local scale.
+nlohmann::json Fishes(const PointInfo& point) {
+    nlohmann::json fishes = nlohmann::json::array();
+    for (const auto& fish : point.fishItemList) {
+        const eng::SceneObject* go = fish->ItemGO();
+        fishes.push_back({{"state", EnumName(fish->State)},
+                          {"best", fish->IsBest},
+                          {"scale", go ? Vec(go->LocalScale()) : nlohmann::json()}});
+    }
+    return fishes;
+}
+
+// The live pellets over the pond's area, in flight or floating.
+int PelletsOver(const FishpondView& pond) {
+    const eng::BoxCollider* box = pond.BoxCol();
+    if (!box) return 0;
+    const eng::Bounds area = box->Bounds();
+    int count = 0;
+    for (const auto& pellet : FodderMgr::Instance().ItemViewList()) {
+        const eng::SceneObject* go = pellet->ItemGO();
+        if (!go) continue;
+        const eng::Vec3 p = go->Position();
+        if (p.x >= area.Min().x && p.x <= area.Max().x && p.z >= area.Min().z && p.z <= area.Max().z) ++count;
+    }
+    return count;
+}
+
+// The action button the HUD offers now: the one grown to its full size ("Scatter", "Feed",
+// "Catch"), or null while none is (a tap shrinks it away at once).
+nlohmann::json HudOffer() {
+    BattleWindow* hud = BattleWindow::Instance();
+    if (!hud) return nullptr;
+    const std::pair<const eng::Ref<eng::Button>*, const char*> buttons[] = {
+        {&hud->btnScatter, BattleWindow::SCATTER}, {&hud->btnFeed, BattleWindow::FEED}, {&hud->btnCatch, BattleWindow::CATCH}};
+    for (const auto& [button, name] : buttons) {
+        const eng::Button* b = button->Get();
+        if (b && b->GameObject().ActiveInHierarchy() && b->GameObject().LocalScale().x >= 0.999f) return name;
+    }
+    return nullptr;
+}
 
 nlohmann::json Pond(const FishpondView& pond, bool big) {
     const eng::SceneObject* go = pond.ItemGO();
     nlohmann::json points = nlohmann::json::array();
     for (const auto& point : pond.PointItemList())
-        points.push_back({{"state", EnumName(point->State())}, {"fish", point->fishItemList.size()}});
+        points.push_back(
+            {{"state", EnumName(point->State())}, {"fish", point->fishItemList.size()}, {"fishes", Fishes(*point)}});
     return {{"name", go ? go->Name() : std::string()},
             {"x", pond.Coord()[0]},
             {"y", pond.Coord()[1]},
@@ -23,7 +78,59 @@ nlohmann::json Pond(const FishpondView& pond, bool big) {
             {"state", EnumName(pond.State())},
             {"unlocked", pond.IsUnLock()},
             {"active", go && go->ActiveInHierarchy()},
+            {"pellets", PelletsOver(pond)},
             {"points", points}};
+}
+
+// The bag on the character's back, and the fish on their way into it (caught, not landed).
+nlohmann::json BagState() {
+    const PlaneMgr& mgr = PlaneMgr::Instance();
+    int flying = 0;
+    const auto count = [&flying](const FishpondView& pond) {
+        for (const auto& point : pond.PointItemList())
+            for (const auto& fish : point->fishItemList) flying += fish->State == FishState::FlyToBag ? 1 : 0;
+    };
+    for (const auto& column : mgr.fishpondItemViewArray)
+        for (const auto& pond : column)
+            if (pond) count(*pond);
+    for (const auto& pond : mgr.bigFishpondItemList) count(*pond);
+    const BagData* bag = BagMgr::Instance().FishBagData();
+    nlohmann::json state = {{"flying", flying}};
+    for (int kind = 1; kind <= BagData::KIND_COUNT; ++kind)
+        state[BagData::FISH_KEYS[kind - 1]] = bag ? bag->FishNum(kind) : 0;
+    state[BagData::BOX_INDEX] = bag ? bag->BoxIndex() : 0;
+    state[BagData::CUR_BOX_FISH] = bag ? bag->CurBoxFishNum() : 0;
+    return state;
+}
+
+nlohmann::json Shop(const ShopItemView& shop) {
+    return {{"canSell", shop.IsCanSellFish()}, {"signShown", shop.IsSignShown()}, {"kinds", shop.CanSellFishList}};
+}
+
+// The shop house and the pier: whether each takes a sale now, whether its price sign shows
+// (the farmer near), and the kinds it buys.
+nlohmann::json ShopsState() {
+    return {{Shop1ItemView::SHOP_NAME, Shop(Shop1ItemView::Instance())}, {Shop2ItemView::SHOP_NAME, Shop(Shop2ItemView::Instance())}};
+}
+
+// Where the boat is on its trip, where it is in the world and how many boxes ride on it.
+nlohmann::json BoatJson() {
+    const BoatCtrl& boat = BoatCtrl::Instance();
+    const eng::SceneObject* go = boat.ItemGO.Get();
+    return {{"state", EnumName(boat.State())},
+            {"atBerth", boat.State() == BoatState::AtBerth},
+            {"position", go ? Vec(go->Position()) : nlohmann::json()},
+            {"boxes", boat.CarriedBoxCount()}};
+}
+
+// The purse and the sales still paying out: the gold, what they still owe, all gold ever
+// credited by sales, and how many sales are not yet paid in full.
+nlohmann::json SalesState() {
+    const CurrencyMgr& currency = CurrencyMgr::Instance();
+    return {{CurrencyMgr::GOLD, currency.Gold()},
+            {CurrencyMgr::OWED_GOLD, currency.OwedGold()},
+            {CurrencyMgr::GOLD_EARNED, currency.GoldEarned()},
+            {"running", BagMgr::Instance().RunningSales()}};
 }
 
 }  // namespace
@@ -57,6 +164,14 @@ nlohmann::json FarmState() {
 void AddFarmCommands(ScenarioDriver& driver) {
     driver.AddCommand("state", [&driver](const ScenarioDriver::Args& a) {
         if (!a.empty()) throw ScenarioDriver::CommandError("usage: state");
-        driver.Print({{"state", {{"farm", FarmState()}, {"player", PlayerStateJson()}}}});
+        nlohmann::json player = PlayerStateJson();
+        if (player.is_object()) player["offer"] = HudOffer();
+        driver.Print({{"state",
+                       {{"farm", FarmState()},
+                        {"player", player},
+                        {"bag", BagState()},
+                        {"shops", ShopsState()},
+                        {"boat", BoatJson()},
+                        {"sales", SalesState()}}}});
     });
 }

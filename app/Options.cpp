@@ -12,11 +12,13 @@ Runs the fish farm in a window, or with --headless without one.
   --headless             run with no window (needs --seconds, --frames or --script)
   --data-dir DIR         where the save store and the log live (default: the XDG data directory)
   --seed N               seed of the random source (runs with the same seed and script repeat exactly)
-  --script FILE          run the scenario commands in FILE (the run ends when the script ends)
+  --script FILE          run the scenario commands in FILE (the run ends when the script ends);
+                         - reads them from standard input as they arrive
   --scene PATH           start scene under content/ (default Scene/Main; previews use others)
   --seconds S            end after S seconds of game time
   --frames N             end after N frames
-  --dt S                 headless frame time in seconds (default 1/60)
+  --dt S                 game time of every frame in seconds (headless default 1/60; windowed
+                         runs use the real frame time unless it is given)
   --fps N                windowed frame rate (default: the display's rate, or 60)
   --size WxH             window size in pixels (default 540x960)
   --screenshot S:FILE    windowed: save the frame shown at S seconds of game time as a PNG (repeatable)
@@ -85,6 +87,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto n = eng::ParseDouble(*v);
             if (!n || *n <= 0 || *n > 0.25) return bad(*v, "a frame time in seconds (above 0, at most 0.25)");
             options.dt = *n;
+            options.dtGiven = true;
         } else if (arg == "--fps") {
             auto v = value("a frame rate");
             if (!v) return std::nullopt;

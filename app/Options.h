@@ -17,6 +17,7 @@ struct Options {
     double seconds = -1;       // end after this much game time
     long long frames = -1;     // end after this many frames
     double dt = 1.0 / 60.0;    // headless frame time
+    bool dtGiven = false;      // --dt given: windowed runs step that game time every frame too
     int fps = 0;               // windowed pacing, 0: the display's rate or 60
     int width = 540;
     int height = 960;

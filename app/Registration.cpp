@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
+#include "ui/PauseWindow.h"
 
 void RegisterAllComponents() {
     eng::RegisterPhysicsComponents();
@@ -26,6 +27,8 @@ int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* drive
     settings.endSeconds = options.seconds;
     settings.endFrames = options.frames;
     settings.screenshots = options.screenshots;
+    settings.onFocusLost = [] { PauseWindow::PauseGame(); };
+    if (options.dtGiven) settings.frameTime = options.dt;
     const int code = RunWindowed(engine, settings, [driver] { return !driver || driver->BeforeFrame(); });
     if (code != 0) return code;
     return driver ? driver->ExitCode() : 0;

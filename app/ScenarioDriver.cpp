@@ -5,6 +5,7 @@
 #include "platform/store/SettingsStore.h"
 
 #include <fstream>
+#include <istream>
 #include <ostream>
 #include <sstream>
 
@@ -119,9 +120,24 @@ void ScenarioDriver::LoadText(const std::string& text) {
     while (std::getline(in, line)) lines.push_back(line);
 }
 
+void ScenarioDriver::ReadFrom(std::istream& in) { input = &in; }
+
+bool ScenarioDriver::NextLine(std::string& line) {
+    if (next < lines.size()) {
+        line = lines[next++];
+    } else if (!input || !std::getline(*input, line)) {
+        return false;
+    }
+    ++lineNumber;
+    return true;
+}
+
 void ScenarioDriver::AddCommand(const std::string& name, Handler handler) { commands[name] = std::move(handler); }
 
-void ScenarioDriver::Print(const nlohmann::json& object) { out << object.dump() << '\n' << std::flush; }
+// Bytes of a script or the store that are not UTF-8 are printed as U+FFFD: the line still goes out.
+void ScenarioDriver::Print(const nlohmann::json& object) {
+    out << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+}
 
 void ScenarioDriver::WaitSeconds(double seconds) { waitUntil = eng::Time::TimeSinceStart() + seconds; }
 void ScenarioDriver::WaitFrames(long long frames) { framesLeft = frames; }
@@ -131,7 +147,7 @@ bool ScenarioDriver::Waiting() const {
 }
 
 void ScenarioDriver::Fail(const std::string& message) {
-    Print({{"error", message}, {"line", current + 1}});
+    Print({{"error", message}, {"line", lineNumber}});
     exitCode = 2;
     failed = true;
 }
@@ -163,9 +179,9 @@ bool ScenarioDriver::BeforeFrame() {
     }
     if (Waiting()) return true;
     waitUntil = -1;
-    while (next < lines.size()) {
-        current = next++;
-        Run(lines[current]);
+    std::string line;
+    while (NextLine(line)) {
+        Run(line);
         if (failed) return false;
         if (framesLeft > 0) {
             --framesLeft;

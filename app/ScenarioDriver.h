@@ -27,6 +27,10 @@ public:
 
     bool LoadFile(const std::filesystem::path& file, std::string& error);
     void LoadText(const std::string& text);
+    // Reads the commands from `in` one at a time, only when the script needs the next one, so
+    // a program can read the answers to one command before it sends the next. While it waits
+    // for a command no frame passes; the script ends at the end of the input.
+    void ReadFrom(std::istream& in);
     void AddCommand(const std::string& name, Handler handler);
 
     // Runs commands until one waits; false once the script has ended (or failed).
@@ -43,11 +47,14 @@ private:
     void Run(const std::string& line);
     void Fail(const std::string& message);
     bool Waiting() const;
+    // The next command line, from the loaded text first, then from the input.
+    bool NextLine(std::string& line);
 
     std::ostream& out;
     std::vector<std::string> lines;
+    std::istream* input = nullptr;
     std::size_t next = 0;
-    std::size_t current = 0;
+    std::size_t lineNumber = 0;  // of the command running now, from 1
     std::map<std::string, Handler> commands;
     eng::LogCapture capture;
     double waitUntil = -1;

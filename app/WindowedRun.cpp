@@ -1,11 +1,14 @@
 #include "app/WindowedRun.h"
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/base/Log.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Time.h"
 #include "platform/window/FramePacer.h"
 #include "platform/window/Window.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +30,13 @@ int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const 
         ~ReleaseFirst() { renderer.ReleaseGl(); }
     } releaseFirst{renderer};
 
+    eng::AudioOutput& audio = engine.Service<eng::AudioOutput>();
+    audio.Open();  // false: no device, already said once
+    struct CloseAudio {
+        eng::AudioOutput& audio;
+        ~CloseAudio() { audio.Close(); }
+    } closeAudio{audio};
+
     struct Shot {
         double time;
         std::string file;
@@ -35,17 +45,23 @@ int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const 
     std::vector<Shot> shots;
     for (const auto& [time, file] : settings.screenshots) shots.push_back({time, file});
 
-    eng::FramePacer pacer;
+    eng::FramePacer pacer(settings.pacing);
     auto period = [&] {
         return eng::FramePacer::TargetPeriod(settings.fps, eng::Screen::VSyncCount(), window->DisplayRate());
     };
     double frameSeconds = period();
+    bool hadFocus = false;
     for (;;) {
         if (!window->PumpEvents()) break;
         window->ApplyScreenSettings();
+        // Only a focus the window had and lost counts (a window never focused pauses nothing).
+        const bool focused = SDL_GetKeyboardFocus() != nullptr;
+        if (hadFocus && !focused && settings.onFocusLost) settings.onFocusLost();
+        hadFocus = focused;
         if (perFrame && !perFrame()) break;
 
-        engine.Step(static_cast<float>(frameSeconds));  // draws the frame in the render phase
+        // Draws the frame in the render phase.
+        engine.Step(static_cast<float>(settings.frameTime > 0 ? settings.frameTime : frameSeconds));
         const double now = eng::Time::TimeSinceStart();
         for (Shot& shot : shots) {
             if (shot.taken || now < shot.time) continue;

@@ -1,7 +1,9 @@
 #pragma once
-// The windowed game loop: opens the game window, then steps the engine with real frame
-// times, draws each frame and paces the loop (see eng::FramePacer) until it ends.
+// The windowed game loop: opens the game window and the sound device, then steps the engine
+// with real frame times, draws each frame and paces the loop (see eng::FramePacer) until it
+// ends. A machine without a sound device plays silently (one warning line).
 #include "platform/scene/Engine.h"
+#include "platform/window/FramePacer.h"
 
 #include <functional>
 #include <string>
@@ -14,6 +16,11 @@ struct WindowedRunSettings {
     double endSeconds = -1;    // game time at which to end, -1 never
     long long endFrames = -1;  // frame count at which to end, -1 never
     std::vector<std::pair<double, std::string>> screenshots;  // game time (seconds) -> PNG file
+    std::function<void()> onFocusLost;  // the window stopped having the keyboard focus
+    // Above 0: the game time of every frame, however long the frame really took (recordings
+    // and tests that must play the same on a slow machine); 0: the real frame time.
+    double frameTime = 0;
+    eng::FramePacer::Timing pacing = eng::FramePacer::Timing::Real();
 };
 
 // Opens the window, then steps the engine with real frame times until the window closes, the

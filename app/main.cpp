@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
                                                     : [](const std::string& file) { return SaveScreenshot(file); });
         AddFarmCommands(*driver);
         AddPlayerWalkCommand(*driver);
-        if (!driver->LoadFile(options.script, error)) {
+        if (options.script == "-") {
+            driver->ReadFrom(std::cin);
+        } else if (!driver->LoadFile(options.script, error)) {
             std::cerr << "fishfarm: " << error << "\n";
             return 2;
         }

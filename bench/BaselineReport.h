@@ -58,12 +58,17 @@ private:
     std::map<std::string, Sample> samples;
 };
 
-inline int RunWithBaseline(int argc, char** argv, const BaselineComparison& comparison) {
+// Several subjects, each beside its baseline, one line each.
+inline int RunWithBaselines(int argc, char** argv, const std::vector<BaselineComparison>& comparisons) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     BaselineReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Print(std::cout, comparison);
+    for (const BaselineComparison& c : comparisons) reporter.Print(std::cout, c);
     benchmark::Shutdown();
     return 0;
+}
+
+inline int RunWithBaseline(int argc, char** argv, const BaselineComparison& comparison) {
+    return RunWithBaselines(argc, argv, {comparison});
 }

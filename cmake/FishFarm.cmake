@@ -24,10 +24,16 @@ function(ff_library name)
   ff_warnings(${name})
 endfunction()
 
-# ff_test(NAME DIR <dir> DEPS ...): one GoogleTest program of every .cpp under <dir>;
-# CTest runs each test case in a process of its own.
+# ff_test(NAME DIR <dir> [THIRD_PARTY_LEAKS] DEPS ... [TIMEOUT seconds]): one GoogleTest
+# program of every .cpp under <dir>; CTest runs each test case in a process of its own (120 s
+# allowed by default). In a sanitizer build the leak check skips what cmake/lsan.supp names;
+# THIRD_PARTY_LEAKS turns it off for a program whose libraries keep memory to the end in ways
+# no suppression can name (see the file).
 function(ff_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THIRD_PARTY_LEAKS" "DIR;TIMEOUT" "DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -38,7 +44,18 @@ function(ff_test name)
     FISHFARM_BINARY="$<TARGET_FILE:fishfarm>"
     FISHFARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   ff_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set(environment)
+  if(FISHFARM_SANITIZE AND ARG_THIRD_PARTY_LEAKS)
+    set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  elseif(FISHFARM_SANITIZE)
+    set(environment ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
+  # Sanitized programs run several times slower.
+  set(timeout ${ARG_TIMEOUT})
+  if(FISHFARM_SANITIZE AND timeout LESS 600)
+    set(timeout 600)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${timeout} ${environment})
 endfunction()
 
 # ff_bench(NAME SOURCE DEPS ...): one Google Benchmark program.

@@ -79,29 +79,44 @@ void FishpondView::m_Update() {
     for (const auto& point : points) point->m_Update();
 }
 
-void FishpondView::CheckCurState() {
+FishpondState FishpondView::StateFor(bool e, bool s, bool b, bool p) {
+    if (e) return (!s && b) ? FishpondState::BigFish : FishpondState::Empty;
+    if (s) return FishpondState::SmallFish;
+    if (b) return p ? FishpondState::Pass : FishpondState::BigFish;
+    return FishpondState::Pass;
+}
+
+namespace {
+
+// Which point states occur: empty, small fish, big fish, pass.
+struct PointStates {
     bool e = false, s = false, b = false, p = false;
-    for (const auto& point : pointItemList) {
-        point->CheckState();
-        switch (point->State()) {
+    void Add(PointState pointState) {
+        switch (pointState) {
             case PointState::Empty: e = true; break;
             case PointState::SmallFish: s = true; break;
             case PointState::BigFish: b = true; break;
             case PointState::Pass: p = true; break;
         }
     }
-    // Fry first while any point waits for them, feeding only once every point is full,
-    // and catching as soon as some point holds grown fish and none holds small ones.
-    FishpondState next;
-    if (e)
-        next = (!s && b) ? FishpondState::BigFish : FishpondState::Empty;
-    else if (s)
-        next = FishpondState::SmallFish;
-    else if (b)
-        next = p ? FishpondState::Pass : FishpondState::BigFish;
-    else
-        next = FishpondState::Pass;
-    SwitchState(next);
+};
+
+}  // namespace
+
+void FishpondView::CheckCurState() {
+    PointStates seen;
+    for (const auto& point : pointItemList) {
+        point->CheckState();
+        seen.Add(point->State());
+    }
+    SwitchState(StateFor(seen.e, seen.s, seen.b, seen.p));
+}
+
+std::optional<std::string> FishpondView::PeekNextStateString() const {
+    if (state == FishpondState::Pass) return std::nullopt;
+    PointStates seen;
+    for (const auto& point : pointItemList) seen.Add(point->DeriveState());
+    return ActionFor(StateFor(seen.e, seen.s, seen.b, seen.p));
 }
 
 void FishpondView::SwitchState(FishpondState newState) {
@@ -112,7 +127,11 @@ void FishpondView::SwitchState(FishpondState newState) {
 
 std::optional<std::string> FishpondView::GetNextStateString() {
     CheckCurState();
-    switch (state) {
+    return ActionFor(state);
+}
+
+std::optional<std::string> FishpondView::ActionFor(FishpondState pondState) {
+    switch (pondState) {
         case FishpondState::Empty: return "Scatter";
         case FishpondState::SmallFish: return "Feed";
         case FishpondState::BigFish: return "Catch";
@@ -245,11 +264,12 @@ void FishpondView::MoveHideFishpond(eng::Vec3 center) {
         0.25f);
     eng::SceneObject* go = itemGO.Get();
     if (!go) return;
-    eng::Tweens::Move(go, center, 0.35f).OnComplete([ref = itemGO] {
-        if (eng::SceneObject* pond = ref.Get()) {
-            pond->SetActive(false);
-            LocalSave::SetInt(FISHPOND + pond->Name(), -1);
-        }
+    // Recorded as merged when the slide starts, together with the big pond's own record (the
+    // merge writes both in one batch): a game killed during the slide must not bring this
+    // pond back beside the big one.
+    LocalSave::SetInt(FISHPOND + go->Name(), -1);
+    eng::Tweens::Move(go, center, MERGE_SLIDE_TIME).OnComplete([ref = itemGO] {
+        if (eng::SceneObject* pond = ref.Get()) pond->SetActive(false);
     });
 }
 
@@ -267,20 +287,22 @@ void FishpondView::FishTransferToBigFishpond(const std::shared_ptr<BigFishpondIt
 
 void FishpondView::TransferAddFish(const std::shared_ptr<FishItemView>& fishItem) {
     if (!fishItem) return;
+    eng::SceneObject* fishGO = fishItem->ItemGO();
+    if (!fishGO) return;
     auto point = std::find_if(pointItemList.begin(), pointItemList.end(), [](const auto& p) { return !p->IsMaxFish(); });
     eng::SceneObject* go = itemGO.Get();
     if (point == pointItemList.end() || !go) {
-        // The level gave this pond less room than the ponds merged into it: the fish cannot
-        // live anywhere, so it leaves the farm instead of swimming outside every point.
-        eng::Log::Error("Fishpond " + (go ? go->Path() : std::string("(gone)")) +
-                        " has no free fishing point for a fish it takes over; the fish is released");
-        if (eng::SceneObject* fish = fishItem->ItemGO()) fish->SetActive(false);
+        // The ponds merged into this one held more fish than its points take (or the player
+        // filled them first): the fish has nowhere to live, so it goes back to the pool.
+        eng::Log::Warning("Fishpond " + (go ? go->Path() : std::string("(gone)")) +
+                          " has no free fishing point for a fish it takes over; the fish goes back to the pool");
+        ObjectPool::Instance().Recycle(fishGO, true);
         return;
     }
     (*point)->fishItemList.push_back(fishItem);
     (*point)->SetFishPoint(*fishItem);
     fishItem->SetFishpondView(Self(), *point);
-    if (eng::SceneObject* fish = fishItem->ItemGO()) fish->SetParent(go, true);
+    fishGO->SetParent(go, true);
     ToolMgr::Instance().DelayCallBack(
         [weak = std::weak_ptr<FishItemView>(fishItem)] {
             if (auto fish = weak.lock()) fish->GetMoveTarget();

@@ -34,6 +34,8 @@ public:
     static constexpr float BIRTH_BOTTOM_Y = 2.0f;
     // Seconds between two fry added by one adding routine.
     static constexpr float ADD_FISH_WAIT_TIME = 0.2f;
+    // Seconds a merged pond takes to slide into the seam where its big pond shows.
+    static constexpr float MERGE_SLIDE_TIME = 0.35f;
 
     template <class T, class... Args>
     static std::shared_ptr<T> Create(Args&&... args) {
@@ -73,6 +75,10 @@ public:
     void SwitchState(FishpondState newState);
     // "Scatter", "Feed", "Catch", or none while nothing can be done.
     std::optional<std::string> GetNextStateString();
+    // What GetNextStateString would offer now, worked out without switching the pond or its
+    // points (no badge shown, no state a merge holds overwritten): a pond held in Pass offers
+    // nothing. For onlookers such as the guide arrow.
+    std::optional<std::string> PeekNextStateString() const;
     void ShowFishUI(bool isShow);
     // Hides the border for 1.5 s, so the character can walk across a group being rebuilt.
     void HideCollider();
@@ -95,6 +101,11 @@ protected:
     eng::TweenHandle uiScaleTW;
 
 private:
+    // The pond's state for these point states: fry first while any point waits for them,
+    // feeding only once every point is full, and catching as soon as some point holds grown
+    // fish and none holds small ones.
+    static FishpondState StateFor(bool anyEmpty, bool anySmall, bool anyBig, bool anyPass);
+    static std::optional<std::string> ActionFor(FishpondState pondState);
     static eng::Routine CoAddFish(std::weak_ptr<FishpondView> fishpond, std::weak_ptr<PointInfo> point);
 
     eng::ObjectRef itemGO;

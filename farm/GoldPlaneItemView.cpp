@@ -61,6 +61,9 @@ void GoldPlaneItemView::ToUnLocking(int reduceCount) {
         return;
     }
     const int remaining = *price - reduceCount;
+    // The paid-down price and what the last payment unlocks (its record, the unlock count)
+    // are stored together: a game killed in between would ask the full price again.
+    LocalSave::Batch batch;
     text->SetText(eng::FormatInt(remaining));
     LocalSave::SetInt(GOLD_PLANE + go->Name(), remaining);
     if (remaining >= 1) return;

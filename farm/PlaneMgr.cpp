@@ -50,6 +50,9 @@ bool FreeCell(const eng::SceneObject& object, const PlaneMgr::Grid<T>& grid, int
     return true;
 }
 
+// A tile or marker the farm does not know must not be walked on or paid into either.
+void HideSkipped(eng::SceneObject& object) { object.SetActive(false); }
+
 eng::SceneObject* FindRoot(eng::SceneObject* level, const char* name) {
     eng::SceneObject* root = level->Find(name);
     if (!root) eng::Log::Error("Level " + level->Path() + " has no \"" + name + "\"");
@@ -97,6 +100,8 @@ void PlaneMgr::ClearMsg() {
 }
 
 void PlaneMgr::Refresh() {
+    // Fish on their way into a big fishpond belong to no pond of the old level.
+    for (const auto& pond : bigFishpondItemList) pond->ReleaseTransferFish();
     bigFishpondItemList.clear();
     itemViewArray = {};
     goldItemViewArray = {};
@@ -111,6 +116,7 @@ void PlaneMgr::Refresh() {
     BuildTiles(FindRoot(root, "PlaneRoot"));
     BuildMarkers(FindRoot(root, "GoldPlaneRoot"));
     BuildFishponds(FindRoot(root, "FishpondRoot"));
+    for (const auto& pond : bigFishpondItemList) pond->CheckMergeSources();
 
     // Ponds bought earlier announce themselves again, so the big fishponds count afresh.
     for (const auto& column : fishpondItemViewArray)
@@ -124,7 +130,10 @@ void PlaneMgr::BuildTiles(eng::SceneObject* root) {
     const auto children = root->Children();
     for (const auto& child : children) {
         const auto f = ReadFields(*child, NameFields(child->Name()), {0, 1}, "x-y");
-        if (!f || !FreeCell(*child, itemViewArray, (*f)[0], (*f)[1])) continue;
+        if (!f || !FreeCell(*child, itemViewArray, (*f)[0], (*f)[1])) {
+            HideSkipped(*child);
+            continue;
+        }
         itemViewArray[(*f)[0]][(*f)[1]] = std::make_shared<PlaneItemView>(child.get(), (*f)[0], (*f)[1]);
     }
 }
@@ -134,7 +143,10 @@ void PlaneMgr::BuildMarkers(eng::SceneObject* root) {
     const auto children = root->Children();
     for (const auto& child : children) {
         const auto f = ReadFields(*child, NameFields(child->Name()), {0, 1, 2}, "x-y-need");
-        if (!f || !FreeCell(*child, goldItemViewArray, (*f)[0], (*f)[1])) continue;
+        if (!f || !FreeCell(*child, goldItemViewArray, (*f)[0], (*f)[1])) {
+            HideSkipped(*child);
+            continue;
+        }
         goldItemViewArray[(*f)[0]][(*f)[1]] = std::make_shared<GoldPlaneItemView>(child.get(), (*f)[2]);
     }
 }

@@ -55,23 +55,21 @@ void PointInfo::SwitchState(PointState newState) {
     if (state != newState) state = newState;
 }
 
-void PointInfo::CheckState() {
-    PointState next;
+void PointInfo::CheckState() { SwitchState(DeriveState()); }
+
+PointState PointInfo::DeriveState() const {
     const int count = static_cast<int>(fishItemList.size());
     const auto allBest = [this] {
         return std::all_of(fishItemList.begin(), fishItemList.end(), [](const auto& f) { return f->IsBest; });
     };
-    if (count == 0) {
-        next = PointState::Empty;
-    } else if (count == maxFishCount) {
+    if (count == 0) return PointState::Empty;
+    if (count == maxFishCount) {
         const bool moving = std::any_of(fishItemList.begin(), fishItemList.end(), [](const auto& f) {
             return f->State == FishState::BigUp || f->State == FishState::ComeUp || f->State == FishState::FlyToBag;
         });
-        next = moving ? PointState::Pass : (allBest() ? PointState::BigFish : PointState::SmallFish);
-    } else {
-        next = allBest() ? PointState::BigFish : PointState::Empty;
+        return moving ? PointState::Pass : (allBest() ? PointState::BigFish : PointState::SmallFish);
     }
-    SwitchState(next);
+    return allBest() ? PointState::BigFish : PointState::Empty;
 }
 
 void PointInfo::RemoveFish(const FishItemView* itemView) {
@@ -82,7 +80,10 @@ void PointInfo::RemoveFish(const FishItemView* itemView) {
 void PointInfo::RemoveFish(const std::shared_ptr<FishItemView>& itemView) { RemoveFish(itemView.get()); }
 
 eng::Routine PointInfo::CoCatchFish(std::weak_ptr<PointInfo> weakPoint) {
-    std::size_t i = 0;
+    // The fish to catch are chosen when the catch starts. Landed fish leave the list while the
+    // routine runs, so it follows the fish themselves rather than their places in the list,
+    // which would skip the fish that moved up into a place already passed.
+    std::vector<std::weak_ptr<FishItemView>> toCatch;
     {
         auto point = weakPoint.lock();
         if (!point) co_return;
@@ -93,17 +94,20 @@ eng::Routine PointInfo::CoCatchFish(std::weak_ptr<PointInfo> weakPoint) {
         }
         const int room = BagRoom(bag->BoxIndex(), bag->CurBoxFishNum());
         const int surplus = static_cast<int>(point->fishItemList.size()) - room;
-        i = surplus >= 1 ? static_cast<std::size_t>(surplus) : 0;
+        const auto first = point->fishItemList.begin() + std::max(surplus, 0);
+        toCatch.assign(first, point->fishItemList.end());
     }
-    while (true) {
+    for (const auto& weakFish : toCatch) {
         {
             auto point = weakPoint.lock();
-            if (!point || i >= point->fishItemList.size()) co_return;
-            const auto fish = point->fishItemList[i];
+            if (!point) co_return;
+            const auto fish = weakFish.lock();
+            const auto& list = point->fishItemList;
+            // One that has landed meanwhile is no longer here: the next one is taken at once.
+            if (!fish || std::find(list.begin(), list.end(), fish) == list.end()) continue;
             fish->Catched();
         }
         co_await eng::WaitSeconds{CATCH_WAIT_TIME};
-        ++i;
     }
 }
 

@@ -49,11 +49,14 @@ public:
     void SwitchState(PointState newState);
     bool IsMaxFish() const { return static_cast<int>(fishItemList.size()) == maxFishCount; }
     void CheckState();
+    // The state CheckState would switch to, from the fish as they are now.
+    PointState DeriveState() const;
     void RemoveFish(const std::shared_ptr<FishItemView>& itemView);
     void RemoveFish(const FishItemView* itemView);
 
     // The catching routine: catches the last fish of the list that fit into the bag, one
-    // every CATCH_WAIT_TIME; it ends early when the list shrinks under it.
+    // every CATCH_WAIT_TIME, in list order; fish that have left the point meanwhile are passed
+    // over. Several may run at once: a fish already flying is not caught again.
     static eng::Routine CoCatchFish(std::weak_ptr<PointInfo> point);
 
     // Geometry, in world space, from the world bounds of the box.

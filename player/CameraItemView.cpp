@@ -26,10 +26,12 @@ void CameraItemView::MoveToPos(eng::SceneObject* posTF, float moveTime) {
     if (!camera || !posTF) return;
     moveTW.Kill();
     rotateTW.Kill();
-    moveTW = eng::Tweens::Move(camera, posTF->Position(), moveTime);
-    rotateTW = eng::Tweens::Rotate(camera, posTF->EulerAngles(), moveTime).OnComplete([this] {
-        eng::SceneObject* cam = ItemGO.Get();
+    const eng::Vec3 destination = posTF->Position();
+    moveTW = eng::Tweens::Move(camera, destination, moveTime);
+    // Taken from where the glide ends, not where the camera is: the two tweens of one glide
+    // may finish in either order within the frame.
+    rotateTW = eng::Tweens::Rotate(camera, posTF->EulerAngles(), moveTime).OnComplete([this, destination] {
         eng::SceneObject* character = target.Get();
-        if (cam && character) offset = cam->Position() - character->Position();
+        if (ItemGO.Get() && character) offset = destination - character->Position();
     });
 }

@@ -1,13 +1,18 @@
 #include "player/CameraMgr.h"
 
 #include "core/bus/Send.h"
+#include "core/delay/ToolMgr.h"
 #include "core/state/BattleMgr.h"
+#include "core/state/LevelMgr.h"
 #include "platform/base/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Time.h"
+#include "platform/tween/Tweens.h"
 #include "player/PlayerMgr.h"
 #include "player/TransformHelper.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace {
@@ -46,6 +51,7 @@ void CameraMgr::Refresh() {
 }
 
 void CameraMgr::Refresh(eng::SceneObject* character, eng::SceneObject* startPos) {
+    EndMerge();
     eng::Camera* camera = eng::Camera::Main();
     if (!camera) {
         eng::Log::Error("CameraMgr Refresh: no main camera (an active camera tagged \"MainCamera\")");
@@ -63,11 +69,83 @@ void CameraMgr::Refresh(eng::SceneObject* character, eng::SceneObject* startPos)
 
 void CameraMgr::m_Update() {
     if (BattleMgr::Instance().state != BattleState::Game) return;
+    if (ShowingMerge()) return;
     if (itemView) itemView->FollowPlayer();
+}
+
+void CameraMgr::ShowMerge(eng::Vec3 focus, float seconds) {
+    CameraItemView* view = itemView.get();
+    eng::SceneObject* camera = view ? view->ItemGO.Get() : nullptr;
+    if (!camera) return;
+    eng::SceneObject* env = LevelMgr::Instance().EnvTF.Get();
+    eng::SceneObject* anchor = env ? TransformHelper::FindChildByRecursion(env, OVERVIEW_ANCHOR) : nullptr;
+    if (!anchor) {
+        eng::Log::Warning(std::string("CameraMgr ShowMerge: the world has no \"") + OVERVIEW_ANCHOR + "\" anchor");
+        return;
+    }
+    if (!mergeShown) {
+        // Turning back to a merge on the way back to the farmer keeps the view saved before.
+        if (!returnTW.IsActive()) {
+            followOffset = view->offset;
+            followRotation = camera->Rotation();
+        }
+        returnTW.Kill();
+        mergeShown = true;
+        mergeUntil = 0;
+    }
+    // The farm as the overview sees it, with the merge in the middle of the picture.
+    const eng::Quat turn = anchor->Rotation();
+    const eng::Vec3 position = focus - (turn * eng::Vec3(0, 0, 1)) * MERGE_VIEW_DISTANCE;
+    moveTW.Kill();
+    rotateTW.Kill();
+    moveTW = eng::Tweens::Move(camera, position, MERGE_GLIDE_TIME);
+    rotateTW = eng::Tweens::Rotate(camera, anchor->EulerAngles(), MERGE_GLIDE_TIME);
+    // The glide there is always seen to its end.
+    seconds = std::max(seconds, MERGE_GLIDE_TIME);
+    mergeUntil = std::max(mergeUntil, eng::Time::TimeSinceStart() + seconds);
+    ToolMgr::Instance().DelayCallBack(
+        [this] {
+            if (mergeShown && eng::Time::TimeSinceStart() + 1e-6 >= mergeUntil) ReturnFromMerge();
+        },
+        seconds);
+}
+
+void CameraMgr::ReturnFromMerge() {
+    mergeShown = false;
+    const std::weak_ptr<CameraItemView> weak = itemView;
+    CameraItemView* view = itemView.get();
+    eng::SceneObject* camera = view ? view->ItemGO.Get() : nullptr;
+    if (!camera || !view->target.Get()) return;
+    // The farmer may walk meanwhile: each step aims at where the view behind them is now.
+    const eng::Vec3 fromPosition = camera->Position();
+    const eng::Quat fromRotation = camera->Rotation();
+    const eng::Vec3 offset = followOffset;
+    const eng::Quat rotation = followRotation;
+    returnTW = eng::Tweens::Float(0.0f, 1.0f, MERGE_GLIDE_TIME,
+                                  [weak, fromPosition, fromRotation, offset, rotation](float t) {
+                                      const auto v = weak.lock();
+                                      eng::SceneObject* cam = v ? v->ItemGO.Get() : nullptr;
+                                      eng::SceneObject* character = v ? v->target.Get() : nullptr;
+                                      if (!cam || !character) return;
+                                      cam->SetPosition(glm::mix(fromPosition, character->Position() + offset, t));
+                                      cam->SetRotation(glm::slerp(fromRotation, rotation, t));
+                                  })
+                   .OnComplete([weak, offset] {
+                       if (const auto v = weak.lock()) v->offset = offset;
+                   });
+}
+
+void CameraMgr::EndMerge() {
+    mergeShown = false;
+    mergeUntil = 0;
+    moveTW.Kill();
+    rotateTW.Kill();
+    returnTW.Kill();
 }
 
 void CameraMgr::OnCameraMoveToPos(const Payload& payload) {
     eng::SceneObject* anchor = At(payload, 0).AsObject();
     const float moveTime = At(payload, 1).AsFloat();
+    EndMerge();
     if (itemView) itemView->MoveToPos(anchor, moveTime);
 }

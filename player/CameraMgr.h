@@ -4,6 +4,8 @@
 // camera shows the character where it has just moved to.
 #include "core/Singleton.h"
 #include "core/bus/MsgValue.h"
+#include "platform/scene/Math.h"
+#include "platform/tween/TweenHandle.h"
 #include "player/CameraItemView.h"
 
 #include <memory>
@@ -14,6 +16,13 @@ class SceneObject;
 
 class CameraMgr : public Singleton<CameraMgr> {
 public:
+    // The world's anchor that shows the whole farm (a child of the environment); a merge is
+    // seen from its angle.
+    static constexpr const char* OVERVIEW_ANCHOR = "CameraOverview";
+    // How far from the merge the camera stands, and the seconds of its glide there and back.
+    static constexpr float MERGE_VIEW_DISTANCE = 62.0f;
+    static constexpr float MERGE_GLIDE_TIME = 0.5f;
+
     std::shared_ptr<CameraItemView> itemView;
     CameraItemView* ItemView() const { return itemView.get(); }
 
@@ -29,9 +38,30 @@ public:
     // an anchor the camera keeps its place, without a character it follows nothing).
     void Refresh(eng::SceneObject* character, eng::SceneObject* startPos);
 
-    // Follows the character while play runs (battle state Game).
+    // Follows the character while play runs (battle state Game), except while a merge shows.
     void m_Update();
 
-    // CameraMoveToPos [scene object anchor, float move time].
+    // Shows a merge: glides to look at `focus` from the overview's angle, holds still for
+    // `seconds` of game time from now (a later call may make it longer, and turns the camera
+    // to its own focus), then glides back to the view behind the farmer it had before and
+    // follows again.
+    void ShowMerge(eng::Vec3 focus, float seconds);
+    // From the glide to the merge until the glide back has ended.
+    bool ShowingMerge() const { return mergeShown || returnTW.IsActive(); }
+
+    // CameraMoveToPos [scene object anchor, float move time]. Ends the view of a merge: the
+    // glide asked for decides the view.
     void OnCameraMoveToPos(const Payload& payload);
+
+private:
+    void EndMerge();
+    void ReturnFromMerge();
+
+    bool mergeShown = false;   // at the merge or on the way there
+    double mergeUntil = 0;     // game time at which the glide back starts
+    eng::Vec3 followOffset{0};  // the view behind the farmer to come back to
+    eng::Quat followRotation = eng::IDENTITY_ROTATION;
+    eng::TweenHandle moveTW;
+    eng::TweenHandle rotateTW;
+    eng::TweenHandle returnTW;
 };

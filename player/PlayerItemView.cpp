@@ -2,11 +2,11 @@
 
 #include "core/bus/Send.h"
 #include "core/save/CurrencyMgr.h"
+#include "core/save/LocalSave.h"
 #include "core/state/LevelMgr.h"
 #include "farm/FishpondView.h"
 #include "farm/PlaneMgr.h"
 #include "farm/PointInfo.h"
-#include "fish/BagData.h"
 #include "fish/BagMgr.h"
 #include "platform/animation/Animator.h"
 #include "platform/fx/ParticleSystem.h"
@@ -302,9 +302,8 @@ void PlayerItemView::CheckShowButton(eng::Collider& col) {
     const std::shared_ptr<FishpondView> pond = PlaneMgr::Instance().GetFishpondView(&col.GameObject());
     if (!pond) return;
     const std::optional<std::string> next = pond->GetNextStateString();
-    const BagData* bag = BagMgr::Instance().FishBagData();
-    const bool bagFull = bag && bag->BoxIndex() >= BagData::MAX_COUNT;
-    const bool show = !(next && *next == "Catch" && bagFull);
+    // A full bag offers no catch: the pond keeps its fish until boxes are sold.
+    const bool show = !(next && *next == "Catch" && BagMgr::Instance().CheckBagIsMax());
     // No action travels as the empty name, which closes every button.
     Send::SendMsg(SendType::ShowBtn, {show, next.value_or(std::string())});
     targetFishpondView = pond;
@@ -325,9 +324,14 @@ void PlayerItemView::CheckUnLockPlane(eng::Collider& col) {
     goldFlyIntervalCount += 1;
     CurrencyMgr& currency = CurrencyMgr::Instance();
     if (currency.Gold() <= 0) return;
-    currency.SetGold(currency.Gold() - 1);
     eng::SceneObject& tile = col.GameObject();
-    Send::SendMsg(SendType::UnLockPlane, {&tile, 1});
+    {
+        // The coin leaves the purse and lands in the marker in one store batch, so a game
+        // killed between the two neither loses the coin nor pays it twice.
+        LocalSave::Batch batch;
+        currency.SetGold(currency.Gold() - 1);
+        Send::SendMsg(SendType::UnLockPlane, {&tile, 1});
+    }
     if (goldFlyIntervalCount > 5) {
         goldFlyIntervalCount = 0;
         CreateGoldFX::Instance().FlyToOneByOneLoop(tile.Find("GoldPoint"), 0.3f, 0.1f);

@@ -3,36 +3,25 @@
 #include "core/bus/Send.h"
 #include "platform/content/Fields.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+#include "player/PlayerItemView.h"
 #include "player/PlayerMgr.h"
 
 #include <cmath>
 
 namespace {
-
-// The character's status from the controller's view. The view grows its state and slow mode
-// with the character work; until it has them the joystick treats it as absent and sends
-// nothing (the controller's handlers expect a real character).
-template <class V>
-PressProxy::PlayerStatus StatusOf(const V* view) {
-    PressProxy::PlayerStatus status;
-    if constexpr (requires { view->State; view->InSlowlyModel; }) {
-        if (view) {
-            status.exists = true;
-            status.slow = static_cast<bool>(view->InSlowlyModel);
-            status.state = view->State;
-        }
-    }
-    return status;
-}
-
+// After the input system has applied the frame's events (and the UI has handed them out).
+constexpr int STEP_HOOK_ORDER = eng::InputSystem::HOOK_ORDER + 100;
 }  // namespace
 
 PressProxy::PlayerStatus PressProxy::ReadPlayer() const {
     if (readPlayer) return readPlayer();
-    return StatusOf(PlayerMgr::Instance().ItemView());
+    const PlayerItemView* view = PlayerMgr::Instance().ItemView();
+    if (!view) return {};
+    return {true, view->InSlowlyModel, view->State};
 }
 
 void PressProxy::LoadFields(const eng::Fields& fields) {
@@ -61,7 +50,19 @@ void PressProxy::OnPointerUp(const eng::PointerEvent&) {
     if (source == Source::Pointer) Release();
 }
 
+void PressProxy::OnEnable() {
+    if (stepHook != 0) return;
+    stepHook = eng::Engine::Get().AddHook(
+        eng::FramePhase::Input,
+        [self = RefAs<PressProxy>()] {
+            if (PressProxy* p = self.Get()) p->Step();
+        },
+        STEP_HOOK_ORDER);
+}
+
 void PressProxy::OnDisable() {
+    if (stepHook != 0 && eng::Engine::Exists()) eng::Engine::Get().RemoveHook(stepHook);
+    stepHook = 0;
     // The area going away mid-gesture (the HUD closing) ends the gesture, so the character
     // does not walk on with no finger down.
     if (source != Source::None) Release();
@@ -71,6 +72,9 @@ void PressProxy::Press(eng::Vec2 screen, Source from) {
     source = from;
     Pressing = true;
     startPos = eng::Vec3(screen, 0);
+    // A new gesture starts from the press point, whatever the last one left behind.
+    moveOffset = eng::Vec3(0);
+    targetAngle = 0;
     const PlayerStatus player = ReadPlayer();
     if (player.exists && player.slow) Send::SendMsg(SendType::SetPlayerLayerWight, {1.0f});
     ShowRing(screen);
@@ -105,7 +109,7 @@ eng::Vec2 PressProxy::CurrentPoint() const {
     return eng::Input::PointerPosition();
 }
 
-void PressProxy::Update() {
+void PressProxy::Step() {
     // Keys steer only while no finger is down; letting go of every key ends their gesture.
     const eng::Vec2 keys = KeyDirection();
     if (source == Source::None && keys != eng::Vec2(0) && !eng::Input::PointerDown()) {

@@ -5,10 +5,14 @@
 // Idle / Move changes on the bus, once per change. Arrow keys and WASD drive the same
 // statics as a virtual drag, for desktop play.
 //
+// The statics are brought up to date in the input phase, right after the frame's pointer and
+// key events, so the player controller reads this frame's input, never the last frame's.
+//
 // While pressed, the area's child "Ring" (with "Ring/Knob") shows where the press began and
 // where the finger is now.
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/ui/PointerHandlers.h"
 #include "player/PlayerState.h"
@@ -53,11 +57,14 @@ public:
 
 protected:
     void Awake() override;
-    void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
     enum class Source { None, Pointer, Keys };
+
+    // The per-frame step, in the input phase after the events.
+    void Step();
 
     void Press(eng::Vec2 screen, Source source);
     void Release();
@@ -71,4 +78,5 @@ private:
     std::string knobPath = "Ring/Knob";
     eng::ObjectRef ring;
     eng::ObjectRef knob;
+    eng::Engine::HookId stepHook = 0;
 };

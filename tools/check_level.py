@@ -79,6 +79,15 @@ class Node:
         return next((c for c in self.components if c.get("type") == kind), None)
 
 
+def list_field(j: dict, key: str, where: str) -> list:
+    """A node's "components" or "children": absent is none, anything but a list is an error (as in the engine)."""
+    if key not in j:
+        return []
+    if not isinstance(j[key], list):
+        raise ContentError(f"{where}: \"{key}\" must be a list")
+    return j[key]
+
+
 class Loader:
     """Reads templates below a content folder and applies includes like the engine: the included
     template's root is copied, the including object's keys replace its own, and its components
@@ -171,10 +180,10 @@ class Loader:
                 if not (isinstance(v, list) and len(v) == 3 and all(isinstance(x, (int, float)) for x in v)):
                     raise ContentError(f"{file}: {node.path}: \"{key}\" must be [x, y, z] numbers")
                 setattr(node, key, [float(x) for x in v])
-        for c in j.get("components", []) or []:
+        for c in list_field(j, "components", f"{file}: {node.path}"):
             if isinstance(c, dict):
                 node.components.append(c)
-        for child in j.get("children", []) or []:
+        for child in list_field(j, "children", f"{file}: {node.path}"):
             node.children.append(self.build(child, file, node.path))
         # Paths below an included object change with the name it is given here.
         self._repath(node)
@@ -558,7 +567,7 @@ def load_level(loader: Loader, level: str) -> Node:
     root = Node(root_name, name)
     if "template" in j:
         raise ContentError(f"{name}: the level's root is expected to be written out, not included")
-    for child in j.get("children", []) or []:
+    for child in list_field(j, "children", f"{name}: {root_name or '<root>'}"):
         child_name = loader.name_of(child, name, root_name)
         if child_name in ("PlaneRoot", "GoldPlaneRoot", "FishpondRoot"):
             root.children.append(loader.build(child, name, root_name))

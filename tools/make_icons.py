@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the play HUD's sprites into content/ui/ as PNG files.
+"""Draws the UI's sprites as PNG files: the HUD's and the windows' into content/ui/, the
+shared icons of the UI sprite set into content/Atlas/UI/.
 
 Standard library only: shapes are rasterised with 4x4 supersampling (smooth edges) and
 written with zlib + struct. Run from anywhere: python3 tools/make_icons.py
@@ -9,7 +10,9 @@ import os
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "ui")
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+OUT = os.path.join(CONTENT, "ui")
+ATLAS_UI = os.path.join(CONTENT, "Atlas", "UI")
 SS = 4  # samples per pixel along each axis
 
 
@@ -40,11 +43,13 @@ class Canvas:
         self.w, self.h = width, height
         self.px = [[(0.0, 0.0, 0.0, 0.0) for _ in range(width)] for _ in range(height)]
 
-    def paint(self, coverage, colour):
+    def paint(self, coverage, colour, box=None):
         """coverage(x, y) -> 0..1 for a point in pixel units (y down); colour (r, g, b, a) 0..1,
-        or a function (x, y) -> colour for gradients."""
-        for j in range(self.h):
-            for i in range(self.w):
+        or a function (x, y) -> colour for gradients. `box` (x0, y0, x1, y1) limits the work
+        to the pixels the shape can touch."""
+        x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
+        for j in range(max(0, int(y0)), min(self.h, int(math.ceil(y1)) + 1)):
+            for i in range(max(0, int(x0)), min(self.w, int(math.ceil(x1)) + 1)):
                 hits = 0
                 for sj in range(SS):
                     for si in range(SS):
@@ -61,9 +66,9 @@ class Canvas:
                 mix = lambda s, d: (s * a + d * a0 * (1 - a)) / out_a
                 self.px[j][i] = (mix(c[0], r0), mix(c[1], g0), mix(c[2], b0), out_a)
 
-    def save(self, name):
+    def save(self, name, folder=None):
         rows = [[tuple(int(round(max(0.0, min(1.0, v)) * 255)) for v in p) for p in row] for row in self.px]
-        write_png(os.path.join(OUT, name), self.w, self.h, rows)
+        write_png(os.path.join(folder or OUT, name), self.w, self.h, rows)
 
 
 def hexc(text, alpha=1.0):
@@ -132,7 +137,7 @@ def coin():
     c.paint(ring(32, 31, 21, 17), hexc("#d18f00"))
     c.paint(rounded_rect(28, 20, 36, 42, 3), hexc("#d18f00"))
     c.paint(ellipse(22, 18, 9, 4, -0.6), hexc("#ffffff", 0.55))
-    c.save("coin_02.png")
+    c.save("coin_02.png", ATLAS_UI)
 
 
 FISH_COLOURS = {
@@ -219,8 +224,177 @@ def joystick():
     knob.save("joystick_knob.png")
 
 
+# --- Window art --------------------------------------------------------------------------------
+
+def wide_button(name, top, bottom, width=420, height=140):
+    # A wide, rounded push button with a soft shadow and a shine across its upper half.
+    c = Canvas(width, height)
+    r = height / 2 - 6
+    c.paint(rounded_rect(6, 12, width - 6, height - 2, r), hexc("#000000", 0.25))
+    c.paint(rounded_rect(6, 4, width - 6, height - 10, r), hexc("#ffffff"))
+    c.paint(rounded_rect(12, 10, width - 12, height - 16, r - 6), vertical(hexc(top), hexc(bottom), 10, height - 16))
+    c.paint(rounded_rect(26, 16, width - 26, height / 2 - 4, (height / 2 - 20) / 2), hexc("#ffffff", 0.22))
+    c.save(name)
+
+
+def window_panel():
+    # The card behind a window's content: cream with a sea-blue frame (stretched by the layout).
+    c = Canvas(240, 240)
+    c.paint(rounded_rect(2, 8, 238, 238, 40), hexc("#000000", 0.25))
+    c.paint(rounded_rect(2, 2, 238, 230, 40), hexc("#1d6f92"))
+    c.paint(rounded_rect(12, 12, 228, 220, 32), vertical(hexc("#fff9ec"), hexc("#ffe9c2"), 12, 220))
+    c.save("window_panel.png")
+
+
+def title_sky():
+    # The title screen's backdrop: sky above a sea horizon, stretched over the screen.
+    c = Canvas(64, 256)
+    c.paint(lambda x, y: y < 150, vertical(hexc("#7fd3f7"), hexc("#d9f4ff"), 0, 150))
+    c.paint(lambda x, y: y >= 150, vertical(hexc("#2fa5c9"), hexc("#0f5f86"), 150, 256))
+    c.paint(lambda x, y: 150 <= y < 154, hexc("#ffffff", 0.6))
+    c.save("title_sky.png")
+
+
+def title_logo():
+    # A fish leaping out of the waves over a sunny disc: the art above the game's name.
+    w, h = 480, 300
+    c = Canvas(w, h)
+    c.paint(circle(240, 150, 120), vertical(hexc("#fff3a0"), hexc("#ffc94a"), 30, 270), box=(120, 30, 360, 270))
+    c.paint(ring(240, 150, 132, 124), hexc("#ffffff", 0.55), box=(108, 18, 372, 282))
+    light, dark = hexc("#ff8a3d"), hexc("#d8481a")
+    fish_box = (90, 40, 420, 230)
+    c.paint(polygon([(120, 150), (96, 96), (112, 146), (92, 200)]), dark, box=fish_box)  # tail
+    c.paint(polygon([(112, 150), (150, 118), (150, 182)]), dark, box=fish_box)
+    c.paint(polygon([(220, 90), (262, 58), (282, 100)]), dark, box=fish_box)  # dorsal fin
+    c.paint(ellipse(262, 140, 126, 64, -0.18), vertical(light, dark, 80, 200), box=fish_box)
+    c.paint(ellipse(280, 168, 70, 20, -0.1), hexc("#ffffff", 0.3), box=fish_box)  # belly
+    c.paint(circle(348, 112, 16), hexc("#ffffff"), box=fish_box)
+    c.paint(circle(352, 112, 9), hexc("#202030"), box=fish_box)
+    c.paint(circle(355, 108, 3), hexc("#ffffff"), box=fish_box)
+    for k in range(3):  # scales
+        c.paint(ring(222 + k * 34, 142, 22, 18), hexc("#ffffff", 0.25), box=fish_box)
+    for row, (colour, y) in enumerate(((hexc("#5fc6ec"), 226), (hexc("#2a95c4"), 250), (hexc("#16739f"), 274))):
+        phase = row * 0.9
+
+        def wave(x, yy, base=y, ph=phase):
+            # Inside a wide bowl under the sun, so the sea ends softly rounded, not square.
+            inside = ((x - 240) / 236.0) ** 2 + ((yy - 214) / 86.0) ** 2 <= 1
+            return inside and yy >= base + 10 * math.sin(x / 34.0 + ph)
+
+        c.paint(wave, colour, box=(0, y - 12, w, h))
+    for x, y, r in ((70, 190, 8), (52, 166, 5), (420, 200, 7), (440, 176, 4)):  # splashes
+        c.paint(circle(x, y, r), hexc("#ffffff", 0.9), box=(x - r, y - r, x + r, y + r))
+    c.save("title_logo.png")
+
+
+def toggle(name, on):
+    # A sliding switch: green with the knob right when on, grey with it left when off.
+    c = Canvas(180, 96)
+    c.paint(rounded_rect(4, 10, 176, 94, 42), hexc("#000000", 0.2))
+    c.paint(rounded_rect(4, 4, 176, 88, 42), vertical(hexc("#7ddc5a" if on else "#c9ced3"),
+                                                    hexc("#3a9b2f" if on else "#8e969e"), 4, 88))
+    x = 132 if on else 48
+    c.paint(circle(x, 48, 36), hexc("#000000", 0.2))
+    c.paint(circle(x, 44, 36), vertical(hexc("#ffffff"), hexc("#e4eaef"), 8, 80))
+    c.save(name)
+
+
+def setting_icon(name, draw):
+    c = Canvas(112, 112)
+    c.paint(circle(56, 56, 54), hexc("#1d6f92"))
+    draw(c, hexc("#ffffff"))
+    c.save(name)
+
+
+def music_symbol(c, white):
+    c.paint(ellipse(40, 78, 13, 10, -0.4), white)
+    c.paint(ellipse(76, 70, 13, 10, -0.4), white)
+    c.paint(polygon([(48, 78), (54, 78), (54, 30), (48, 30)]), white)
+    c.paint(polygon([(84, 70), (90, 70), (90, 22), (84, 22)]), white)
+    c.paint(polygon([(48, 30), (90, 20), (90, 32), (48, 42)]), white)
+
+
+def sound_symbol(c, white):
+    c.paint(polygon([(24, 44), (42, 44), (62, 26), (62, 86), (42, 68), (24, 68)]), white)
+    c.paint(lambda x, y: ring(62, 56, 34, 27)(x, y) and x > 70, white)
+    c.paint(lambda x, y: ring(62, 56, 22, 15)(x, y) and x > 68, white)
+
+
+def vibrate_symbol(c, white):
+    c.paint(rounded_rect(40, 22, 72, 90, 7), white)
+    c.paint(rounded_rect(45, 30, 67, 78, 3), hexc("#1d6f92"))
+    for side in (-1, 1):
+        for k, r in ((0, 26), (1, 34)):
+            c.paint(lambda x, y, s=side, rr=r: abs(x - 56 - s * rr) < 2.5 and 40 < y < 72, white)
+
+
+def round_icon_button(name, top, bottom, draw):
+    c = Canvas(128, 128)
+    c.paint(circle(64, 68, 60), hexc("#000000", 0.28))
+    c.paint(circle(64, 64, 60), hexc("#ffffff"))
+    c.paint(circle(64, 64, 53), vertical(hexc(top), hexc(bottom), 11, 117))
+    c.paint(ellipse(64, 38, 36, 16), hexc("#ffffff", 0.22))
+    draw(c, hexc("#ffffff"))
+    c.save(name)
+
+
+def gear_symbol(c, white):
+    # Eight teeth round a ring.
+    def teeth(x, y):
+        dx, dy = x - 64, y - 64
+        d = math.hypot(dx, dy)
+        a = math.atan2(dy, dx)
+        tooth = math.cos(a * 8) > 0.3
+        return (d <= 34 and (d >= 14)) or (tooth and 30 <= d <= 42)
+
+    c.paint(teeth, white)
+
+
+def close_symbol(c, white):
+    for sign in (1, -1):
+        c.paint(lambda x, y, s=sign: abs((x - 64) - s * (y - 64)) < 9 and abs(x - 64) < 26 and abs(y - 64) < 26, white)
+
+
+def pause_symbol(c, white):
+    c.paint(rounded_rect(42, 36, 58, 92, 4), white)
+    c.paint(rounded_rect(70, 36, 86, 92, 4), white)
+
+
+def star(name, fill):
+    c = Canvas(128, 128)
+    points = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        r = 60 if k % 2 == 0 else 26
+        points.append((64 + r * math.cos(a), 68 + r * math.sin(a)))
+    c.paint(polygon([(x, y + 4) for x, y in points]), hexc("#000000", 0.2))
+    c.paint(polygon(points), vertical(hexc(fill[0]), hexc(fill[1]), 8, 120))
+    c.paint(ellipse(56, 52, 16, 8, -0.5), hexc("#ffffff", 0.45))
+    c.save(name)
+
+
+def window_art():
+    wide_button("btn_green.png", "#8bd35a", "#2f8f3a")
+    wide_button("btn_orange.png", "#ffb74d", "#e65100")
+    wide_button("btn_blue.png", "#4fc3f7", "#1976d2")
+    window_panel()
+    title_sky()
+    title_logo()
+    toggle("toggle_on.png", True)
+    toggle("toggle_off.png", False)
+    setting_icon("icon_music.png", music_symbol)
+    setting_icon("icon_sound.png", sound_symbol)
+    setting_icon("icon_vibrate.png", vibrate_symbol)
+    round_icon_button("btn_settings.png", "#90a4ae", "#455a64", gear_symbol)
+    round_icon_button("btn_close.png", "#ef7a6b", "#c62828", close_symbol)
+    round_icon_button("btn_pause.png", "#4fc3f7", "#1976d2", pause_symbol)
+    star("star_gold.png", ("#fff176", "#f9a825"))
+    star("star_grey.png", ("#cfd8dc", "#78909c"))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    os.makedirs(ATLAS_UI, exist_ok=True)
     coin()
     for kind in FISH_COLOURS:
         fish(kind)
@@ -229,6 +403,7 @@ def main():
     button("btn_feed.png", "#8bd35a", "#2f8f3a", feed_symbol)
     button("btn_catch.png", "#ffb74d", "#e65100", catch_symbol)
     joystick()
+    window_art()
 
 
 if __name__ == "__main__":

@@ -654,11 +654,14 @@ def write(texts: dict[str, str], root: Path) -> None:
 
 # Seconds the player spends per action, beyond what the game itself paces.
 WALK_AND_TAP = 0.8       # step to the point and press the button, per action
-FEED_ANIMATION = 1.0     # from the Feed button to the pellets' throw
-SCATTER_TICK = 0.2       # the character pours a fry every 0.2 s
-CATCH_TICK = 0.15        # one fish leaves the water every 0.15 s
-CATCH_REQUEST = 0.2      # the first catch request comes 0.2 s after the button
-FLIGHT = 0.7             # a caught fish flies 0.7 s into the box
+FEED_THROW = 0.55        # from the Feed button to the feed clip's throw, which feeds the point
+FEED_PERIOD = 1.0        # the clip throws again every second until the fish take the feed
+DIVE_AND_RISE = 3.7      # a fry dives 1.7 s and rises 2.0 s; the point takes no feed before
+SCATTER_TICK = 0.2       # the character asks for a fry every 0.2 s
+FRAME = 1 / 60           # the catch is played out frame by frame
+CATCH_REQUEST = 12       # frames between two catch requests (0.2 s)
+CATCH_STEP = 9           # frames between two fish one catching routine takes (0.15 s)
+FLIGHT = 42              # frames a caught fish flies into its box (it lands within 0.5 of it: 41 or 42)
 JUMP = 1.8               # the growth jump, up and down
 PAY_TICK = 0.02          # one coin into a marker every 0.02 s
 WALK_SPEED = 12.0
@@ -689,25 +692,92 @@ class Pond:
         return self.fish_per_cycle * FISH_PRICE[self.fish]
 
     def scatter_time(self) -> float:
-        # The first fry drops at the first tick; the point is full one tick after the last.
-        return SCATTER_TICK * (self.per_point + 1)
+        return SCATTER_TICK * scatter_ticks(self.per_point)[1]
+
+    def come_up_wait(self) -> float:
+        """The feed clip's throws that find the first point's fry still coming up: scattering
+        the other points and walking back hide part of the wait."""
+        full, _ = scatter_ticks(self.per_point)
+        ready = SCATTER_TICK * full + DIVE_AND_RISE
+        first_throw = (self.points * (self.scatter_time() + WALK_AND_TAP) + (self.points - 1) * WALK_AND_TAP
+                       + FEED_THROW)
+        return max(0, math.ceil((ready - first_throw) / FEED_PERIOD - 1e-9)) * FEED_PERIOD
 
     def grow_time(self) -> float:
         # The last fish starts its jump at most 1.0 s after the feed (1.25 s in a big pond).
         return (1.25 if self.big else 1.0) + JUMP
 
     def catch_time(self) -> float:
-        return CATCH_REQUEST + CATCH_TICK * self.per_point + FLIGHT
+        return FRAME * catch_frames(self.per_point)
 
     def work_time(self) -> float:
-        """Time at the pond's points, not counting the wait while the fish grow."""
-        per_point = 3 * WALK_AND_TAP + self.scatter_time() + FEED_ANIMATION + self.catch_time()
+        """Time at the pond's points, not counting the waits while the fish come up and grow."""
+        per_point = 3 * WALK_AND_TAP + self.scatter_time() + FEED_THROW + self.catch_time()
         return self.points * per_point
+
+    def wait_time(self) -> float:
+        return self.come_up_wait() + self.grow_time()
 
     def cycle_alone(self) -> float:
         """One cycle when this is the only pond: feeding the other points hides part of the wait."""
-        hidden = (self.points - 1) * (WALK_AND_TAP + FEED_ANIMATION)
-        return self.work_time() + max(0.0, self.grow_time() - hidden)
+        hidden = (self.points - 1) * (WALK_AND_TAP + FEED_THROW)
+        return self.work_time() + self.come_up_wait() + max(0.0, self.grow_time() - hidden)
+
+
+def scatter_ticks(capacity: int) -> tuple[int, int]:
+    """The scatter at one point as the game plays it, in ticks of 0.2 s from the Scatter button:
+    the tick the point is full and the tick the farmer stops. Every request of the farmer starts
+    an adding routine of its own, which adds a fry at once and one a tick while the point has
+    room, counting from the fish the point held when it started; the farmer stops when one of
+    them has counted up to the point's capacity."""
+    count, counters, tick, full = 0, [], 0, 0
+    while True:
+        tick += 1
+        running = len(counters)
+        if count < capacity:
+            counters.append(count)
+            count += 1
+        for r in range(running):
+            counters[r] += 1
+            if counters[r] >= capacity:
+                return full, tick
+            if count < capacity:
+                count += 1
+        if count == capacity and not full:
+            full = tick
+
+
+def catch_frames(capacity: int) -> int:
+    """The catch at one full point of grown fish as the game plays it, in frames from the Catch
+    button until the last fish has landed. A request every CATCH_REQUEST frames starts a catching
+    routine unless the full point has fish in the air; a routine walks the fish the point held
+    when it started, catching the next one every CATCH_STEP frames (one already in the air is not
+    caught again) and passing over those that have landed, and each fish lands FLIGHT frames after
+    its catch."""
+    fish = [{"lands": None} for _ in range(capacity)]  # the point's list; "lands": None in the water
+    routines = []                                       # [next frame, fish still to walk]
+    frame = 0
+
+    def take(routine):
+        while routine[1]:
+            f = routine[1].pop(0)
+            if not any(f is g for g in fish):
+                continue
+            if f["lands"] is None:
+                f["lands"] = frame + FLIGHT
+            routine[0] = frame + CATCH_STEP
+            return True
+        return False
+
+    while fish:
+        frame += 1
+        if frame % CATCH_REQUEST == 0 and not (len(fish) == capacity and any(f["lands"] for f in fish)):
+            routine = [frame, list(fish)]
+            if take(routine):
+                routines.append(routine)
+        fish = [f for f in fish if f["lands"] is None or f["lands"] > frame]
+        routines = [r for r in routines if r[0] != frame or take(r)]
+    return frame
 
 
 SHOP_HOUSE = (-2.4, -26.0)   # the shop house's door
@@ -750,7 +820,7 @@ def round_rate(ponds: list[Pond]) -> tuple[float, float, int]:
     else:
         # While one pond's fish grow the player works at the others.
         work = sum(p.work_time() for p in ponds)
-        longest_wait = max(p.grow_time() for p in ponds)
+        longest_wait = max(p.wait_time() for p in ponds)
         seconds = max(work, longest_wait)
     gold = sum(p.gold_per_cycle for p in ponds)
     fish = sum(p.fish_per_cycle for p in ponds)
@@ -832,8 +902,9 @@ def report(layout: Layout) -> str:
     out.append("       " + " ".join(f"x{x}" for x in range(GRID)))
     out.append("")
     out.append("Pond cycles (scatter + feed + grow + catch, with walking and tapping):")
-    out.append("| pond | fish | points x fish | scatter/point | grow | catch/point | cycle alone | gold/cycle | gold/min |")
-    out.append("|---|---|---|---|---|---|---|---|---|")
+    out.append("| pond | fish | points x fish | scatter/point | fry coming up | grow | catch/point | cycle alone | "
+               "gold/cycle | gold/min |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|")
     examples = []
     for m in layout.merges:
         shape = POND_SHAPES[pond_shape_of(m)]
@@ -847,7 +918,8 @@ def report(layout: Layout) -> str:
     for p in examples:
         t = p.cycle_alone()
         out.append(f"| {p.name} | {p.fish} | {p.points} x {p.per_point} | {p.scatter_time():.1f} s | "
-                   f"{p.grow_time():.2f} s | {p.catch_time():.2f} s | {t:.1f} s | {p.gold_per_cycle} | "
+                   f"{p.come_up_wait():.1f} s | {p.grow_time():.2f} s | {p.catch_time():.2f} s | {t:.1f} s | "
+                   f"{p.gold_per_cycle} | "
                    f"{p.gold_per_cycle / t * 60:.0f} |")
     floors = [c for c in layout.cells.values() if c.kind == "floor" and not c.start]
     ponds = [c for c in layout.cells.values() if c.kind == "pond" and not c.start]

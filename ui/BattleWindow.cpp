@@ -2,14 +2,18 @@
 
 #include "core/bus/Send.h"
 #include "core/save/CurrencyMgr.h"
-#include "core/save/LocalSave.h"
+#include "fish/BagMgr.h"
 #include "platform/base/Log.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "player/PlayerState.h"
 #include "player/TransformHelper.h"
+#include "ui/GainCoinCtrl.h"
+#include "ui/PauseWindow.h"
+#include "ui/SettingWindow.h"
 
 namespace {
 
@@ -52,18 +56,17 @@ void BattleWindow::InitCtrl() {
     btnScatter = Control<eng::Button>(go, "Root/yumiao");
     btnFeed = Control<eng::Button>(go, "Root/toushi");
     btnCatch = Control<eng::Button>(go, "Root/shouhuo");
+    btnSetting = Control<eng::Button>(go, "Root/btnSetting");
     hintPointRT = Child(go, "Root/HintPoint");
     btnList = {btnScatter, btnFeed, btnCatch};
 }
 
 void BattleWindow::OnPreOpen() {
     SetNumber(txtMoney, CurrencyMgr::Instance().Gold());
-    // The bag's kind counts are the stored keys "Fish1".."Fish4"; the bag data does not hold
-    // them yet, so they are read from the store, where the bag writes them on every change.
-    SetNumber(txtFish1, LocalSave::GetInt("Fish1", 0));
-    SetNumber(txtFish2, LocalSave::GetInt("Fish2", 0));
-    SetNumber(txtFish3, LocalSave::GetInt("Fish3", 0));
-    SetNumber(txtFish4, LocalSave::GetInt("Fish4", 0));
+    // The bag holds the counts; while the HUD is open it follows them through FishNumChange.
+    const BagData* bag = BagMgr::Instance().FishBagData();
+    for (int kind = 1; kind <= BagData::KIND_COUNT; ++kind)
+        ShowFishCount(kind, bag ? bag->FishNum(kind) : 0);
 }
 
 void BattleWindow::InitMsg() {
@@ -71,16 +74,10 @@ void BattleWindow::InitMsg() {
     Send::RegisterMsg(SendType::ShowGoldFX, BroadcastCallBack(this, &BattleWindow::OnShowGoldFX));
     Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack(this, &BattleWindow::OnGoldChange));
     Send::RegisterMsg(SendType::FishNumChange, BroadcastCallBack(this, &BattleWindow::OnFishNumChange));
-    const eng::Ref<BattleWindow> self = RefAs<BattleWindow>();
-    const auto add = [&](const eng::Ref<eng::Button>& button, void (BattleWindow::*handler)()) {
-        if (eng::Button* b = button.Get())
-            listeners.push_back({button, b->AddListener([self, handler] {
-                                     if (BattleWindow* w = self.Get()) (w->*handler)();
-                                 })});
-    };
-    add(btnScatter, &BattleWindow::OnBtnScatterClick);
-    add(btnFeed, &BattleWindow::OnBtnFeedClick);
-    add(btnCatch, &BattleWindow::OnBtnCatchClick);
+    AddClick(btnScatter, &BattleWindow::OnBtnScatterClick);
+    AddClick(btnFeed, &BattleWindow::OnBtnFeedClick);
+    AddClick(btnCatch, &BattleWindow::OnBtnCatchClick);
+    AddClick(btnSetting, &BattleWindow::OnBtnSettingClick);
 }
 
 void BattleWindow::ClearMsg() {
@@ -88,9 +85,7 @@ void BattleWindow::ClearMsg() {
     Send::UnregisterMsg(SendType::ShowGoldFX, BroadcastCallBack(this, &BattleWindow::OnShowGoldFX));
     Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack(this, &BattleWindow::OnGoldChange));
     Send::UnregisterMsg(SendType::FishNumChange, BroadcastCallBack(this, &BattleWindow::OnFishNumChange));
-    for (const Listener& l : listeners)
-        if (eng::Button* b = l.button.Get()) b->RemoveListener(l.id);
-    listeners.clear();
+    RemoveClicks();
 }
 
 void BattleWindow::OnShowBtn(const Payload& payload) {
@@ -104,15 +99,18 @@ void BattleWindow::OnShowBtn(const Payload& payload) {
 
 void BattleWindow::OnShowGoldFX(const Payload& payload) {
     const eng::Vec3 world = At(payload, 0).AsVector3();
-    if (eng::SceneObject* hint = hintPointRT.Get()) hint->SetLocalPosition(TransformHelper::WorldToScreen(world));
-    // GainCoinCtrl::Instance().ShowFlyEffect(0, hint world position, ImgGold world position, 15, "coin_02");
+    eng::SceneObject* hint = hintPointRT.Get();
+    eng::UiImage* gold = ImgGold.Get();
+    if (!hint) return;
+    hint->SetLocalPosition(TransformHelper::WorldToScreen(world));
+    if (gold) GainCoinCtrl::Instance().ShowFlyEffect(0, hint->Position(), gold->GameObject().Position(), COIN_BURST, "coin_02");
 }
 
 void BattleWindow::OnGoldChange(const Payload& payload) { SetNumber(txtMoney, At(payload, 1).AsInt()); }
 
-void BattleWindow::OnFishNumChange(const Payload& payload) {
-    const int kind = At(payload, 0).AsInt();
-    const int count = At(payload, 1).AsInt();
+void BattleWindow::OnFishNumChange(const Payload& payload) { ShowFishCount(At(payload, 0).AsInt(), At(payload, 1).AsInt()); }
+
+void BattleWindow::ShowFishCount(int kind, int count) {
     if (eng::UiText* text = FishText(kind)) text->SetText(std::to_string(count));
 }
 
@@ -126,52 +124,61 @@ eng::UiText* BattleWindow::FishText(int kind) const {
     }
 }
 
-eng::Ref<eng::Button>* BattleWindow::ButtonFor(const std::string& btnName, eng::TweenHandle*& recorded) {
-    if (btnName == SCATTER) {
-        recorded = &btnScatterTW;
-        return &btnScatter;
-    }
-    if (btnName == FEED) {
-        recorded = &btnFeedTW;
-        return &btnFeed;
-    }
-    if (btnName == CATCH) {
-        recorded = &btnCatchTW;
-        return &btnCatch;
-    }
-    recorded = nullptr;
-    return nullptr;
+int BattleWindow::ButtonIndex(const std::string& btnName) {
+    if (btnName == SCATTER) return 0;
+    if (btnName == FEED) return 1;
+    if (btnName == CATCH) return 2;
+    return -1;
+}
+
+eng::TweenHandle& BattleWindow::CloseTween(int i) {
+    static constexpr std::array<eng::TweenHandle BattleWindow::*, 3> fields{
+        &BattleWindow::btnScatterTW, &BattleWindow::btnFeedTW, &BattleWindow::btnCatchTW};
+    return this->*fields[static_cast<std::size_t>(i)];
+}
+
+void BattleWindow::StopButtonTweens(int i) {
+    CloseTween(i).Kill();
+    CloseTween(i) = {};
+    btnActiveTW[static_cast<std::size_t>(i)].Kill();
+    btnActiveTW[static_cast<std::size_t>(i)] = {};
 }
 
 void BattleWindow::ButtonActiveCtrl(bool isShow, const std::string& btnName) {
-    eng::TweenHandle* recorded = nullptr;
-    eng::Ref<eng::Button>* selected = ButtonFor(btnName, recorded);
-    if (!selected) return;  // not an action the HUD offers
-    recorded->Kill();
-    if (eng::Button* button = selected->Get()) {
+    const int selected = ButtonIndex(btnName);
+    if (selected < 0) return;  // not an action the HUD offers
+    const auto at = static_cast<std::size_t>(selected);
+    CloseTween(selected).Kill();
+    if (eng::Button* button = btnList.size() > at ? btnList[at].Get() : nullptr) {
         const eng::Vec3 scale(isShow ? 1.0f : 0.0f);
-        const eng::ObjectRef object = button->GameObject().Ref();
-        // Not recorded: a later request does not stop it, and it lands exactly.
-        eng::Tweens::Scale(object.Get(), scale, BUTTON_TIME).OnComplete([object, scale] {
-            if (eng::SceneObject* o = object.Get()) o->SetLocalScale(scale);
-        });
+        eng::SceneObject& object = button->GameObject();
+        const bool sameRequestRunning = btnActiveTW[at].IsActive() && btnActiveShow[at] == isShow;
+        if (!sameRequestRunning && object.LocalScale() != scale) {
+            btnActiveTW[at].Kill();
+            const eng::ObjectRef ref = object.Ref();
+            btnActiveTW[at] = eng::Tweens::Scale(&object, scale, BUTTON_TIME).OnComplete([ref, scale] {
+                if (eng::SceneObject* o = ref.Get()) o->SetLocalScale(scale);
+            });
+            btnActiveShow[at] = isShow;
+        }
     }
-    for (const eng::Ref<eng::Button>& other : btnList)
-        if (!(other == *selected))
-            if (eng::Button* b = other.Get()) b->GameObject().SetLocalScale(eng::Vec3(0));
+    for (int other = 0; other < static_cast<int>(btnList.size()); ++other) {
+        if (other == selected) continue;
+        StopButtonTweens(other);
+        if (eng::Button* b = btnList[static_cast<std::size_t>(other)].Get()) b->GameObject().SetLocalScale(eng::Vec3(0));
+    }
 }
 
 void BattleWindow::CloseButton() {
-    using Field = eng::TweenHandle BattleWindow::*;
-    const std::array<std::pair<const eng::Ref<eng::Button>*, Field>, 3> buttons{
-        {{&btnScatter, &BattleWindow::btnScatterTW}, {&btnFeed, &BattleWindow::btnFeedTW}, {&btnCatch, &BattleWindow::btnCatchTW}}};
-    for (const auto& [button, field] : buttons) (this->*field).Kill();
     const eng::Ref<BattleWindow> self = RefAs<BattleWindow>();
-    for (const auto& [button, field] : buttons) {
-        eng::Button* b = button->Get();
-        if (!b) continue;
-        this->*field = eng::Tweens::Scale(&b->GameObject(), eng::Vec3(0), BUTTON_TIME).OnComplete([self, field] {
-            if (BattleWindow* w = self.Get()) w->*field = eng::TweenHandle();
+    for (int i = 0; i < static_cast<int>(btnList.size()); ++i) {
+        // A repeated request leaves a running shrink alone, so it lands on 0 in 0.2 s.
+        if (CloseTween(i).IsActive()) continue;
+        StopButtonTweens(i);
+        eng::Button* b = btnList[static_cast<std::size_t>(i)].Get();
+        if (!b || b->GameObject().LocalScale() == eng::Vec3(0)) continue;
+        CloseTween(i) = eng::Tweens::Scale(&b->GameObject(), eng::Vec3(0), BUTTON_TIME).OnComplete([self, i] {
+            if (BattleWindow* w = self.Get()) w->CloseTween(i) = eng::TweenHandle();
         });
     }
 }
@@ -189,4 +196,19 @@ void BattleWindow::OnBtnFeedClick() {
 void BattleWindow::OnBtnCatchClick() {
     Send::SendMsg(SendType::ChangePlayerState, {PlayerState::CatchFish});
     ButtonActiveCtrl(false, CATCH);
+}
+
+void BattleWindow::OnBtnSettingClick() { WindowMgr::Instance().OpenWindow<SettingWindow>(); }
+
+void BattleWindow::Update() {
+    if (!hasOpen || !eng::Input::GetKeyDown("Escape")) return;
+    if (WindowMgr::Instance().allList.contains("SettingWindow"))
+        if (const SettingWindow* settings = SettingWindow::Instance(); settings && settings->hasOpen) {
+            WindowMgr::Instance().CloseWindow<SettingWindow>();
+            return;
+        }
+    if (PauseWindow::IsPaused())
+        PauseWindow::ResumeGame();
+    else
+        PauseWindow::PauseGame();
 }

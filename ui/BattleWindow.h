@@ -1,7 +1,8 @@
 #pragma once
 // The play HUD: the gold balance and the four fish counters, at most one of the three action
-// buttons (scatter fry, feed, catch) for the fishpond the character stands at, and the
-// anchors the coin effects fly from and to. Its joystick area lies under everything else.
+// buttons (scatter fry, feed, catch) for the fishpond the character stands at, the settings
+// button, and the anchors the coin effects fly from and to. Its joystick area lies under
+// everything else.
 #include "core/bus/MsgValue.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/tween/TweenHandle.h"
@@ -24,6 +25,7 @@ public:
     static constexpr const char* FEED = "Feed";
     static constexpr const char* CATCH = "Catch";
     static constexpr float BUTTON_TIME = 0.2f;  // seconds a button takes to grow or shrink
+    static constexpr int COIN_BURST = 15;       // coins of the burst from a marker to the gold icon
 
     eng::Ref<eng::UiImage> ImgGold;
     eng::ObjectRef GoldFlyRoot;
@@ -35,10 +37,16 @@ public:
     eng::Ref<eng::Button> btnScatter;
     eng::Ref<eng::Button> btnFeed;
     eng::Ref<eng::Button> btnCatch;
+    eng::Ref<eng::Button> btnSetting;  // "Root/btnSetting": opens the settings over play
     // The hide tween CloseButton last started for each button.
     eng::TweenHandle btnScatterTW;
     eng::TweenHandle btnFeedTW;
     eng::TweenHandle btnCatchTW;
+    // The tween ButtonActiveCtrl last started for each button (scatter, feed, catch) and whether
+    // it grows the button. A stream of identical requests leaves it running; any other change
+    // to that button ends it first, so an old grow never writes over a newer snap or shrink.
+    std::array<eng::TweenHandle, 3> btnActiveTW;
+    std::array<bool, 3> btnActiveShow{};
     eng::ObjectRef hintPointRT;
     std::vector<eng::Ref<eng::Button>> btnList;  // scatter, feed, catch
 
@@ -49,14 +57,16 @@ public:
 
     // ShowBtn [bool show, string action name]; a missing or empty name hides all buttons.
     void OnShowBtn(const Payload& payload);
-    // ShowGoldFX [vector world position].
+    // ShowGoldFX [vector world position]: the hint point goes over it, and a burst of coins
+    // flies from there to the gold icon.
     void OnShowGoldFX(const Payload& payload);
     // GoldChange [int change, int new balance].
     void OnGoldChange(const Payload& payload);
     // FishNumChange [int fish kind 1..4, int new count]; other kinds are ignored.
     void OnFishNumChange(const Payload& payload);
 
-    // Grows (or shrinks) the named button over 0.2 s and snaps the other two to nothing.
+    // Grows (or shrinks) the named button over 0.2 s and snaps the other two to nothing, so
+    // only one button is ever visible.
     void ButtonActiveCtrl(bool isShow, const std::string& btnName);
     // Shrinks all three buttons away over 0.2 s.
     void CloseButton();
@@ -64,15 +74,20 @@ public:
     void OnBtnScatterClick();
     void OnBtnFeedClick();
     void OnBtnCatchClick();
+    void OnBtnSettingClick();
+
+protected:
+    // Escape closes the settings over play, or else pauses or resumes play.
+    void Update() override;
 
 private:
     eng::UiText* FishText(int kind) const;
-    // The button and its recorded tween for an action name; nullptr for another name.
-    eng::Ref<eng::Button>* ButtonFor(const std::string& btnName, eng::TweenHandle*& recorded);
-
-    struct Listener {
-        eng::Ref<eng::Button> button;
-        eng::Button::ListenerId id = 0;
-    };
-    std::vector<Listener> listeners;
+    // Writes the count into the counter of kind 1..4; other kinds are ignored.
+    void ShowFishCount(int kind, int count);
+    // 0, 1, 2 for "Scatter", "Feed", "Catch"; -1 for another name.
+    static int ButtonIndex(const std::string& btnName);
+    // The hide tween CloseButton recorded for button i.
+    eng::TweenHandle& CloseTween(int i);
+    // Ends every tween this window started on button i.
+    void StopButtonTweens(int i);
 };

@@ -1,6 +1,13 @@
 #pragma once
-// Coins flying between the HUD's gold icon and points in the world.
+// Coins flying between the HUD's gold icon and points in the world: the coin images under the
+// HUD's "Root/GoldFlyRoot" are reused in place. While the character pays into a price marker
+// one coin at a time flies from the gold icon down to the marker (the loop flight); the
+// one-by-one flight sends every image after another and homes each in on its target.
 #include "core/Singleton.h"
+#include "platform/scene/Math.h"
+#include "platform/scene/ObjectRef.h"
+#include "platform/scene/Routine.h"
+#include "platform/tween/TweenHandle.h"
 
 namespace eng {
 class SceneObject;
@@ -8,6 +15,23 @@ class SceneObject;
 
 class CreateGoldFX : public Singleton<CreateGoldFX> {
 public:
-    // One coin from the gold icon to `targetPos`. The coin flight is not built yet: nothing flies.
+    bool IsPlaying = false;        // set when a one-by-one flight starts
+    eng::TweenHandle onMoveTweener;  // the last loop flight
+    int loopIndex = 0;             // the coin image the next loop flight takes
+
+    // One coin from the gold icon to the target's place on screen over `oneFlyTime` seconds;
+    // back on the icon when it lands. Nothing flies without a target or a HUD. `delay` is not
+    // used: the character paces the coins itself.
     void FlyToOneByOneLoop(eng::SceneObject* targetPos, float oneFlyTime, float delay);
+    // Every coin image, the k-th after k * delay seconds, homes in on the target over about
+    // oneFlyTime and goes back where it started. `flyRoot` is not used: the HUD's coins fly.
+    void FlyToOneByOne(eng::SceneObject* flyRoot, eng::SceneObject* targetPos, float oneFlyTime, float delay);
+
+    // The local position under `parent` of the place on screen over a world point.
+    static eng::Vec3 ScreenPointUnder(const eng::SceneObject& parent, eng::Vec3 worldPos);
+
+private:
+    // Eases the coin towards the target's place on screen each frame until time + 0.5 s of
+    // fixed steps have passed, then puts it back at `start`. A target that goes away ends it.
+    static eng::Routine HomingMove(eng::ObjectRef coin, eng::ObjectRef target, float time, eng::Vec3 start);
 };

@@ -1,6 +1,8 @@
 #include "core/asset/LocalAssetMgr.h"
 
+#include "platform/audio/AudioClip.h"
 #include "platform/base/Log.h"
+#include "platform/media/Sprites.h"
 
 namespace {
 std::shared_ptr<const eng::Template> LoadTemplateOrLog(const std::string& path, const char* errorLine) {
@@ -29,12 +31,16 @@ std::shared_ptr<const eng::Template> LocalAssetMgr::Load_UIPrefab(std::string_vi
     return LoadTemplateOrLog(std::string(basic_ui) + "Prefab/" + std::string(name), "Failed Load_UIPrefab from ");
 }
 
-std::shared_ptr<SoundClip> LocalAssetMgr::Load_Music(std::string_view name) {
+std::shared_ptr<const eng::Image> LocalAssetMgr::Load_UISprite(std::string_view atlasName, std::string_view spriteName) {
+    const std::string path = "Atlas/" + std::string(atlasName) + "/" + std::string(spriteName);
+    auto sprite = eng::Sprites::Load(path);
+    if (!sprite) eng::Log::Error("Load_UISprite: sprite = " + path + ", failed!");
+    return sprite;
+}
+
+std::shared_ptr<const eng::AudioClip> LocalAssetMgr::Load_Music(std::string_view name) {
     const std::string path = std::string(basic_music) + std::string(name);
-    const auto file = eng::Resources::Locate(path, {".wav", ".ogg", ".mp3"});
-    if (!file) {
-        eng::Log::Error("Failed Load_Music from " + path);
-        return nullptr;
-    }
-    return std::make_shared<SoundClip>(SoundClip{std::string(name), file->string()});
+    auto clip = eng::AudioClip::Load(path);
+    if (!clip) eng::Log::Error("Failed Load_Music from " + path);
+    return clip;
 }

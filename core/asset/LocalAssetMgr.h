@@ -11,14 +11,9 @@
 #include <string_view>
 
 namespace eng {
+struct AudioClip;
 struct Image;
-}
-
-// A sound clip: the file it plays from.
-struct SoundClip {
-    std::string name;
-    std::string file;
-};
+}  // namespace eng
 
 class LocalAssetMgr : public Singleton<LocalAssetMgr> {
 public:
@@ -31,5 +26,8 @@ public:
     std::shared_ptr<const eng::Template> Load_UI(std::string_view name);
     std::shared_ptr<const eng::Template> Load_Prefab(std::string_view name);
     std::shared_ptr<const eng::Template> Load_UIPrefab(std::string_view name);
-    std::shared_ptr<SoundClip> Load_Music(std::string_view name);
+    // The sprite "Atlas/{atlas}/{sprite}" (content/Atlas/UI/coin_02.png for "UI", "coin_02").
+    std::shared_ptr<const eng::Image> Load_UISprite(std::string_view atlasName, std::string_view spriteName);
+    // The sound "Sound/" + name, decoded.
+    std::shared_ptr<const eng::AudioClip> Load_Music(std::string_view name);
 };

@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+namespace eng {
+class UiImage;
+}
+
 class Util {
 public:
     // The object's T, adding one when it has none.
@@ -27,4 +31,8 @@ public:
         p.y = y;
         object->SetLocalPosition(p);
     }
+    // Gives the image the sprite `spriteName` of the atlas (none, with an error line, when it
+    // is missing); with setNativeSize the image takes the sprite's size in pixels.
+    static void SetSprite(eng::UiImage* image, std::string_view spriteName, std::string_view atlasName,
+                          bool setNativeSize);
 };

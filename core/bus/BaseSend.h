@@ -14,8 +14,11 @@ class BaseSend : public Singleton<K> {
 public:
     std::map<T, std::vector<BroadcastCallBack>> broadcastTable;
 
+    // Entries of destroyed component receivers are dropped first, so a dead one never keeps a
+    // new subscriber out.
     void BaseRegisterMsg(T type, const BroadcastCallBack& callback) {
         auto& list = broadcastTable[type];
+        std::erase_if(list, [](const BroadcastCallBack& entry) { return entry.IsDead(); });
         if (std::find(list.begin(), list.end(), callback) == list.end()) list.push_back(callback);
     }
 

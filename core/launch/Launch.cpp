@@ -15,7 +15,12 @@
 #include "core/state/BattleMgr.h"
 #include "core/state/GameStateMgr.h"
 #include "core/state/LevelMgr.h"
+#include "farm/FodderMgr.h"
 #include "farm/PlaneMgr.h"
+#include "fish/BagMgr.h"
+#include "fish/BoatCtrl.h"
+#include "fish/Shop1ItemView.h"
+#include "fish/Shop2ItemView.h"
 #include "player/CameraMgr.h"
 #include "player/PlayerMgr.h"
 #include "platform/base/Log.h"
@@ -51,10 +56,13 @@ void Launch::InitClient() {
 void Launch::InitLogic() {
     // Order matters: the level load of the level manager relies on the managers before it.
     PlaneMgr::Instance().Init();
+    BagMgr::Instance().Init();
     CameraMgr::Instance().Init();
     PlayerMgr::Instance().InitMsg();
     CurrencyMgr::Instance().Init();
+    FodderMgr::Instance().Init();
     LevelMgr::Instance().Init();
+    BoatCtrl::Instance().Init();
     ObjectPool::Instance().Init();
     BattleMgr::Instance().Init();
     GradeMgr::Instance().Init();
@@ -64,10 +72,15 @@ void Launch::InitLogic() {
     SignMgr::Instance().Init();
     SettingsMgr::Instance().Init();
     GameStateMgr::Instance().SwitchState(GameState::Battle);
+    // Gold a sale still owed when the game last stopped counts in on the open HUD.
+    CurrencyMgr::Instance().PayOwedGold();
 }
 
 void Launch::Update() {
     PlayerMgr::Instance().m_Update();
     CameraMgr::Instance().m_Update();
     PlaneMgr::Instance().m_Update();
+    FodderMgr::Instance().m_Update();
+    Shop1ItemView::Instance().m_Update();
+    Shop2ItemView::Instance().m_Update();
 }

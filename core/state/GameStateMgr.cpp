@@ -3,7 +3,10 @@
 #include "core/state/BattleMgr.h"
 #include "platform/base/Log.h"
 #include "ui/BattleWindow.h"
+#include "ui/GameOverWindow.h"
+#include "ui/GuideArrow.h"
 #include "ui/LoadingWindow.h"
+#include "ui/MainWindow.h"
 #include "ui/window/WindowMgr.h"
 
 #include <string>
@@ -24,14 +27,15 @@ void GameStateMgr::SwitchState(GameState state) {
             windows.OpenWindow<LoadingWindow>();
             break;
         case GameState::Main:
-            // The title window arrives with the title screen.
+            windows.OpenWindow<MainWindow>();
             break;
         case GameState::Battle:
             windows.OpenWindow<BattleWindow>();
             BattleMgr::Instance().StartBattle();
+            GuideArrow::Ensure();
             break;
         case GameState::GameOver:
-            // The level-end window arrives with the level-end screen.
+            windows.OpenWindow<GameOverWindow>();
             break;
         default:
             eng::Log::Error("Undefined:" + std::string(EnumName(state)));

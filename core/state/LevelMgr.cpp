@@ -8,17 +8,24 @@
 #include "core/state/GameStateMgr.h"
 #include "farm/PlaneMgr.h"
 #include "fish/BagMgr.h"
+#include "fish/BoatCtrl.h"
+#include "fish/Shop1ItemView.h"
+#include "fish/Shop2ItemView.h"
 #include "player/CameraMgr.h"
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
 #include "platform/content/Resources.h"
 #include "platform/scene/Time.h"
 
+#include <algorithm>
+
 void LevelMgr::Init() {
     InitMsg();
     m_Start();
     levelPrefabDic[1] = LocalAssetMgr::Instance().Load_Prefab("Level" + std::to_string(1));
-    SetLevel(LocalSave::GetInt(LEVEL, 1));
+    // A stored level below 1 names no level at all (the farm would stay empty on every start):
+    // it reads as level 1. The setter itself still takes such values as given.
+    SetLevel(std::max(1, LocalSave::GetInt(LEVEL, 1)));
     SetLogLevel(LocalSave::GetInt(LOG_LEVEL, 1));
     LoadLevel();
 }
@@ -78,6 +85,9 @@ void LevelMgr::LoadLevel() {
     CameraMgr::Instance().Refresh();
     PlaneMgr::Instance().Refresh();
     BagMgr::Instance().Refresh();
+    BoatCtrl::Instance().Refresh();
+    Shop1ItemView::Instance().InitShop();
+    Shop2ItemView::Instance().InitShop();
     SDKBundle::OnGameStarted(eng::FormatInt(m_log_level));
 }
 

@@ -10,7 +10,7 @@ FieldsDocument FieldsDocument::Parse(const std::string& text, const std::string&
     FieldsDocument document;
     try {
         document.json = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
         throw ContentError(where + ": not valid JSON: " + e.what());
     }
     if (!document.json->is_object()) throw ContentError(where + ": expected a JSON object");

@@ -119,7 +119,7 @@ std::shared_ptr<const Template> Template::Parse(const std::string& resourcePath,
     json document;
     try {
         document = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number too large for a double
         throw ContentError(file + ": not valid JSON: " + e.what());
     }
     NodeReader reader{file};

@@ -3,8 +3,11 @@
 // Awake when it first becomes part of the live scene, OnEnable / OnDisable as it becomes
 // active or inactive, Start before its first Update, Update once a frame while active,
 // OnDestroy when it (or its object) is destroyed.
+// A class without an Update of its own costs the frame nothing after its first one: the
+// empty Update below tells the scene to stop calling it.
 #include "platform/scene/ObjectRef.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace eng {
@@ -43,7 +46,7 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    virtual void Update() { runsUpdate = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -53,11 +56,13 @@ private:
     friend struct SceneHooks;
 
     SceneObject* owner = nullptr;
+    std::uint64_t orderInScene = 0;  // creation order in the scene: the order of the frame calls
     bool enabled = true;
     bool awoken = false;
     bool started = false;
     bool enableNotified = false;  // OnEnable delivered and not yet balanced by OnDisable
     bool destroyed = false;
+    bool runsUpdate = true;  // until the empty Update above has run
 };
 
 }  // namespace eng

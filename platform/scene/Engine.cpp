@@ -20,14 +20,9 @@ Engine::~Engine() {
     scene.reset();
     routines.StopAll();
     // Newest first; a service's destructor may still find the older ones it relies on.
-    while (!serviceOrder.empty()) {
-        std::shared_ptr<void> last = std::move(serviceOrder.back());
-        serviceOrder.pop_back();
-        for (auto it = services.begin(); it != services.end(); ++it)
-            if (it->second == last.get()) {
-                services.erase(it);
-                break;
-            }
+    while (!services.empty()) {
+        std::shared_ptr<void> last = std::move(services.back().service);
+        services.pop_back();
         last.reset();
     }
     if (current == this) current = nullptr;
@@ -42,6 +37,16 @@ Engine& Engine::Get() {
 }
 
 bool Engine::Exists() { return current != nullptr; }
+
+void* Engine::FindService(const std::type_info& type) const {
+    // One type has one type_info object in the program, so addresses answer at once; names
+    // are compared only when that fails, for a type seen through two libraries.
+    for (const ServiceEntry& s : services)
+        if (s.type == &type) return s.service.get();
+    for (const ServiceEntry& s : services)
+        if (*s.type == type) return s.service.get();
+    return nullptr;
+}
 
 Engine::HookId Engine::AddHook(FramePhase phase, std::function<void()> hook, int order) {
     const HookId id = nextHook++;

@@ -10,9 +10,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
@@ -40,18 +39,15 @@ public:
 
     template <class T>
     T& Service() {
-        const std::type_index key(typeid(T));
-        if (auto it = services.find(key); it != services.end()) return *static_cast<T*>(it->second);
+        if (T* found = FindService<T>()) return *found;
         auto made = std::make_shared<T>();
         T* raw = made.get();
-        services.emplace(key, raw);
-        serviceOrder.push_back(std::move(made));
+        services.push_back({&typeid(T), std::move(made)});
         return *raw;
     }
     template <class T>
     T* FindService() {
-        auto it = services.find(std::type_index(typeid(T)));
-        return it == services.end() ? nullptr : static_cast<T*>(it->second);
+        return static_cast<T*>(FindService(typeid(T)));
     }
 
     // One frame of `realSeconds` (clamped to a quarter second, so a stall does not
@@ -70,15 +66,20 @@ private:
         std::shared_ptr<const std::function<void()>> fn;  // shared, so a running hook may be removed
     };
     void RunPhase(FramePhase phase);
+    void* FindService(const std::type_info& type) const;
 
     std::unique_ptr<Scene> scene;
     RoutineHost routines;
     std::vector<Hook> hooks;
     std::vector<HookId> dueHooks;
     HookId nextHook = 1;
-    // Owned by serviceOrder (freed newest first); the map only finds them.
-    std::map<std::type_index, void*> services;
-    std::vector<std::shared_ptr<void>> serviceOrder;
+    struct ServiceEntry {
+        const std::type_info* type;
+        std::shared_ptr<void> service;
+    };
+    // In the order they were made, freed newest first. Few enough to search in a line, which
+    // per-frame callers (the input reads) do many times a frame.
+    std::vector<ServiceEntry> services;
     bool quitRequested = false;
 
     float deltaTime = 0;

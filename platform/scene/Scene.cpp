@@ -51,6 +51,7 @@ SceneObject* Scene::CreateDormant(std::string name, SceneObject* parent) {
     raw->activeInHierarchy = parent ? parent->ActiveInHierarchy() : true;
     (parent ? parent->children : roots).push_back(std::move(object));
     ++objectCount;
+    StructureChanged();
     return raw;
 }
 
@@ -59,6 +60,7 @@ void Scene::Activate(SceneObject* root) {
     std::vector<SceneObject*> order;
     Collect(*root, order);
     for (SceneObject* o : order) o->live = true;
+    StructureChanged();
     // Awake every component of the tree first, then OnEnable, so enable hooks see awake siblings.
     for (SceneObject* o : order)
         if (o->activeInHierarchy && !o->destroyed)
@@ -69,7 +71,10 @@ void Scene::Activate(SceneObject* root) {
 }
 
 void Scene::MarkDestroyed(SceneObject& object) {
-    for (const auto& c : object.components) c->destroyed = true;
+    for (const auto& c : object.components) {
+        c->destroyed = true;
+        Delist(*c);
+    }
     object.destroyed = true;
     --objectCount;
     for (const auto& child : object.children) MarkDestroyed(*child);
@@ -87,6 +92,7 @@ void Scene::Destroy(SceneObject* object) {
     auto self = object->shared_from_this();
     object->DetachFromParent();
     MarkDestroyed(*object);
+    StructureChanged();
     pendingObjects.push_back(std::move(self));
 }
 
@@ -95,6 +101,8 @@ void Scene::Destroy(Component* component) {
     SceneObject& owner = component->GameObject();
     if (owner.live) SceneHooks::NotifyDestroy(*component);
     component->destroyed = true;
+    Delist(*component);
+    StructureChanged();
     auto& list = owner.components;
     auto it = std::find_if(list.begin(), list.end(), [component](const auto& p) { return p.get() == component; });
     if (it != list.end()) {
@@ -128,22 +136,40 @@ void Scene::Reload() {
         if (!root->KeepAcrossLoads()) Destroy(root.get());
 }
 
+void Scene::RegisterComponent(Component& component) {
+    component.orderInScene = ++componentCounter;
+    StructureChanged();
+}
+
+void Scene::Enlist(Component& component) {
+    if (component.destroyed) return;
+    if (!component.started) starting.Add(component, component.orderInScene);
+    if (component.runsUpdate) updating.Add(component, component.orderInScene);
+}
+
+void Scene::Delist(Component& component) {
+    starting.Remove(component.orderInScene);
+    updating.Remove(component.orderInScene);
+}
+
 void Scene::StartAndUpdate() {
     // Components created during this step wait for the next frame, as new objects do.
-    const std::size_t count = allComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = allComponents[i];
-        if (!c->IsDestroyed() && !c->started && c->IsActiveAndEnabled()) SceneHooks::RunStart(*c);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = allComponents[i];
-        if (c->started && c->IsActiveAndEnabled()) SceneHooks::RunUpdate(*c);
-    }
+    const std::uint64_t before = componentCounter + 1;
+    // An inactive component leaves the lists; enabling it puts it back (Enlist).
+    starting.Walk(before, [](Component& c) {
+        if (!c.started && c.IsActiveAndEnabled()) SceneHooks::RunStart(c);
+        return false;
+    });
+    updating.Walk(before, [](Component& c) {
+        if (!c.IsActiveAndEnabled()) return false;
+        // Not started yet: enabled by another's Update, it starts next frame.
+        if (c.started) SceneHooks::RunUpdate(c);
+        return c.runsUpdate;
+    });
 }
 
 void Scene::FlushDestroyed() {
     if (pendingObjects.empty() && pendingComponents.empty()) return;
-    std::erase_if(allComponents, [](Component* c) { return c->IsDestroyed() || c->GameObject().IsDestroyed(); });
     // Freeing may run destructors that hold the last reference to other pending objects.
     auto objects = std::move(pendingObjects);
     auto components = std::move(pendingComponents);

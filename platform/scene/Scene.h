@@ -1,8 +1,10 @@
 #pragma once
 // The scene: owner of every scene object. Destroy marks an object (it reads as none from
 // then on) and frees it at the end of the frame.
+#include "platform/scene/FrameList.h"
 #include "platform/scene/SceneObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,25 +54,47 @@ public:
     // Destroys every root object that is not kept across loads.
     void Reload();
 
-    // Frame steps, called by the engine: Start for new components, then Update.
+    // Frame steps, called by the engine: Start for new components, then Update, each in the
+    // order the components were made. Components made during the step wait for the next
+    // frame; those disabled or destroyed before their turn are skipped.
     void StartAndUpdate();
     void FlushDestroyed();
     std::size_t ObjectCount() const { return objectCount; }
     std::uint64_t NextTransformVersion() { return ++transformCounter; }
+    // How many components the next frame may visit for Start and for Update: those waiting
+    // to start, and those with an Update of their own that may be active.
+    std::size_t StartingCount() const { return starting.Size(); }
+    std::size_t UpdatingCount() const { return updating.Size(); }
+
+    // Bumped whenever the shape of the scene changes: an object or a component comes or
+    // goes, moves in the hierarchy, or is switched on or off. A view that walks the tree
+    // (the UI layout) can skip the walk while it stays the same.
+    std::uint64_t StructureVersion() const { return structureVersion; }
 
 private:
     friend class SceneObject;
+    friend class Component;
+    friend struct SceneHooks;
     void AddRoot(std::shared_ptr<SceneObject> object);
     void RemoveRoot(SceneObject* object);
-    void RegisterComponent(Component* component) { allComponents.push_back(component); }
+    void RegisterComponent(Component& component);
+    // Puts a component that is becoming active on the frame lists it belongs to.
+    void Enlist(Component& component);
+    void Delist(Component& component);
     void MarkDestroyed(SceneObject& object);
+    void StructureChanged() { ++structureVersion; }
 
     std::vector<std::shared_ptr<SceneObject>> roots;
     std::vector<std::shared_ptr<SceneObject>> pendingObjects;    // destroyed, freed at frame end
     std::vector<std::shared_ptr<Component>> pendingComponents;  // destroyed alone
-    std::vector<Component*> allComponents;                      // live ones, in creation order
+    // A component is on `starting` until it starts and on `updating` until its Update turns
+    // out to be empty; both drop it while it is inactive, and it comes back when enabled.
+    FrameList starting;
+    FrameList updating;
+    std::uint64_t componentCounter = 0;
     std::size_t objectCount = 0;
     std::uint64_t transformCounter = 0;
+    std::uint64_t structureVersion = 0;
     bool tearingDown = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/scene/SceneHooks.h"
 
 #include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 #include <exception>
@@ -31,6 +32,8 @@ void SceneHooks::Wake(Component& c) {
 }
 
 void SceneHooks::NotifyEnable(Component& c) {
+    // Every way a component becomes active passes here, so here it joins the frame lists.
+    c.GameObject().GetScene().Enlist(c);
     if (c.enableNotified || !c.enabled || c.destroyed || !c.awoken) return;
     c.enableNotified = true;
     Guarded(c, "OnEnable", [&] { c.OnEnable(); });

@@ -57,6 +57,7 @@ void SceneObject::SetSiblingIndex(int index) {
     list.erase(list.begin() + current);
     const int target = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + target, std::move(self));
+    scene->StructureChanged();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -79,6 +80,7 @@ std::string SceneObject::Path() const {
 void SceneObject::SetActive(bool on) {
     if (destroyed || activeSelf == on) return;
     activeSelf = on;
+    scene->StructureChanged();
     RefreshActiveInHierarchy(parent ? parent->activeInHierarchy : true);
 }
 
@@ -124,6 +126,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent = newParent;
     (newParent ? newParent->children : scene->roots).push_back(self);
+    scene->StructureChanged();
 
     if (worldPositionStays) {
         if (parent) {
@@ -181,7 +184,26 @@ const Mat4& SceneObject::LocalToWorld() const {
     return worldMatrix;
 }
 
-Mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+namespace {
+
+// 1 / s on each axis; an axis scaled to nothing counts as unscaled, so a point placed under a
+// parent that is popping in from scale 0 gets finite coordinates (where it will stand once the
+// parent is back at scale 1) instead of the infinities of a singular matrix.
+Vec3 SafeInverseScale(Vec3 s) {
+    constexpr float TINY = 1e-12f;
+    return {std::abs(s.x) > TINY ? 1.0f / s.x : 1.0f, std::abs(s.y) > TINY ? 1.0f / s.y : 1.0f,
+            std::abs(s.z) > TINY ? 1.0f / s.z : 1.0f};
+}
+
+}  // namespace
+
+Mat4 SceneObject::WorldToLocal() const {
+    // The inverse built from the parts (scale, rotation, translation, then the parent's), exact
+    // for every regular transform and finite for a collapsed one.
+    const Mat4 local = glm::scale(Mat4(1.0f), SafeInverseScale(localScale)) * glm::mat4_cast(glm::inverse(localRotation)) *
+                       glm::translate(Mat4(1.0f), -localPosition);
+    return parent ? local * parent->WorldToLocal() : local;
+}
 
 Vec3 SceneObject::Position() const { return Vec3(LocalToWorld()[3]); }
 
@@ -226,7 +248,7 @@ Component* SceneObject::Attach(std::shared_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner = this;
     components.push_back(std::move(component));
-    scene->RegisterComponent(raw);
+    scene->RegisterComponent(*raw);
     if (live && activeInHierarchy) {
         SceneHooks::Wake(*raw);
         SceneHooks::NotifyEnable(*raw);
@@ -239,6 +261,7 @@ Component* SceneObject::Attach(std::shared_ptr<Component> component) {
 void Component::SetEnabled(bool on) {
     if (enabled == on || destroyed) return;
     enabled = on;
+    owner->scene->StructureChanged();
     if (!owner->live || !owner->activeInHierarchy) return;
     if (on)
         SceneHooks::NotifyEnable(*this);

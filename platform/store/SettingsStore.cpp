@@ -253,6 +253,15 @@ bool MeansBroken(int rc) {
 }
 
 constexpr char SQLITE_HEADER[] = "SQLite format 3";  // with its final '\0', 16 bytes
+// The store format this build reads and writes. A build that changes the table layout
+// raises it (PRAGMA user_version), so older builds leave its stores alone instead of
+// taking them for broken.
+constexpr int STORE_FORMAT = 0;
+
+std::string NewerFormat(int format) {
+  return "it is in store format " + FormatInt(format) + ", written by a newer build of the game (this build knows format " +
+         FormatInt(STORE_FORMAT) + " and leaves the file exactly as it is)";
+}
 
 }  // namespace
 
@@ -295,6 +304,16 @@ SettingsStore::OpenFailure SettingsStore::InspectFile(const std::filesystem::pat
   rc = CheckIntegrity(check, findings);
   if (rc != SQLITE_OK) return finish(rc, sqlite3_errmsg(check));
   if (findings != "ok") return finish(SQLITE_CORRUPT, "integrity check failed: " + findings);
+  // A sound file of another format is a newer build's store: its layout is not for this
+  // build to judge, so it is not moved aside either.
+  std::string format;
+  rc = QueryText(check, "PRAGMA user_version", format);
+  if (rc != SQLITE_OK) return finish(rc, sqlite3_errmsg(check));
+  if (const auto number = ParseInt(format); number && *number != STORE_FORMAT) {
+    sqlite3_close_v2(check);
+    reason = NewerFormat(*number);
+    return OpenFailure::Unavailable;
+  }
   std::string columns;
   const bool ours = HasOurLayout(check, columns, rc);
   if (rc != SQLITE_OK) return finish(rc, sqlite3_errmsg(check));

@@ -43,8 +43,9 @@ public:
   // -shm files), an error line names the file and the new name, and a fresh store is
   // created in its place.
   // Returns false (and logs an error) when no file store can be made: the folder cannot be
-  // created or written, the disk is full, or the file is locked by another process (a
-  // file in use is left untouched, never moved). The store then works in memory.
+  // created or written, the disk is full, the file is locked by another process, or a newer
+  // build of the game wrote it in a store format this build does not know (such a file is
+  // left untouched, never moved). The store then works in memory.
   // Keys written in memory before Open are dropped (with a warning): the file wins.
   bool Open(const std::filesystem::path& file);
   // Closes the file; the store works in memory again (empty) afterwards.

@@ -62,6 +62,7 @@ TweenHandle TweenSystem::Add(Entry entry) {
     }
     Entry& e = slots[index];
     e.state = SlotState::Alive;
+    ++aliveCount;
     // A tween started by a callback of the running pass waits for the next frame.
     e.bornPass = updating ? passCount : 0;
     return TweenHandle(weak_from_this(), index, e.generation);
@@ -139,6 +140,7 @@ void TweenSystem::Release(std::uint32_t index) {
     Entry& e = slots[index];
     if (e.state != SlotState::Alive) return;
     e.state = SlotState::Dead;
+    --aliveCount;
     ++e.generation;  // every handle to it goes stale at once
     released.push_back(index);
 }
@@ -183,6 +185,12 @@ bool TweenSystem::Guarded(std::uint32_t index, F&& call) {
 
 void TweenSystem::Update() {
     if (updating || !Engine::Exists()) return;
+    // The slots outlast their tweens (after a burst of coins most of them are free): with
+    // nothing running there is nothing to walk.
+    if (aliveCount == 0) {
+        FlushReleased();
+        return;
+    }
     const float scaled = Time::DeltaTime();
     const float unscaled = Time::UnscaledDeltaTime();
     ++passCount;

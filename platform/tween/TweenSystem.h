@@ -135,6 +135,7 @@ private:
     SlotArray slots;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> released;  // killed or done, recycled by FlushReleased
+    std::size_t aliveCount = 0;           // slots holding a tween that has not ended
     std::uint64_t passCount = 0;
     int callbackDepth = 0;
     bool updating = false;

@@ -44,6 +44,12 @@ bool Canvas::ParseScaleMode(std::string_view text, CanvasScaleMode& mode) {
     return true;
 }
 
+void Canvas::SetSortOrder(int order) { UiSystem::SetLayoutSetting(sortOrder, order); }
+
+void Canvas::SetOverrideSorting(bool on) { UiSystem::SetLayoutSetting(overrideSorting, on); }
+
+void Canvas::SetScaleMode(CanvasScaleMode mode) { UiSystem::SetLayoutSetting(scaleMode, mode); }
+
 bool Canvas::IsRootCanvas() const { return CanvasAbove(GameObject()) == nullptr; }
 
 Canvas* Canvas::RootCanvas() {

@@ -28,11 +28,11 @@ public:
     static constexpr float REFERENCE_HEIGHT = 1920.0f;
 
     int SortOrder() const { return sortOrder; }
-    void SetSortOrder(int order) { sortOrder = order; }
+    void SetSortOrder(int order);
     bool OverrideSorting() const { return overrideSorting; }
-    void SetOverrideSorting(bool on) { overrideSorting = on; }
+    void SetOverrideSorting(bool on);
     CanvasScaleMode ScaleMode() const { return scaleMode; }
-    void SetScaleMode(CanvasScaleMode mode) { scaleMode = mode; }
+    void SetScaleMode(CanvasScaleMode mode);
 
     // Screen pixels per canvas unit for a screen of the given size.
     static float ScaleFor(CanvasScaleMode mode, int screenWidth, int screenHeight);

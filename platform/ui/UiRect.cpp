@@ -3,6 +3,7 @@
 #include "platform/content/Fields.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 #include <vector>
@@ -37,11 +38,15 @@ Vec2 UiRect::Size() const {
     return sizeDelta + (anchorMax - anchorMin) * parentSize;
 }
 
-void UiRect::SetSize(Vec2 size) { sizeDelta = size - (Size() - sizeDelta); }
+void UiRect::SetSize(Vec2 size) { SetSizeDelta(size - (Size() - sizeDelta)); }
+
+void UiRect::SetSizeDelta(Vec2 delta) { UiSystem::SetLayoutSetting(sizeDelta, delta); }
+
+void UiRect::SetPivot(Vec2 value) { UiSystem::SetLayoutSetting(pivot, value); }
 
 void UiRect::SetAnchors(Vec2 min, Vec2 max) {
-    anchorMin = min;
-    anchorMax = max;
+    UiSystem::SetLayoutSetting(anchorMin, min);
+    UiSystem::SetLayoutSetting(anchorMax, max);
 }
 
 Vec2 UiRect::AnchorOffset() const {

@@ -24,9 +24,9 @@ public:
     // Sets the size; with stretching anchors the delta is chosen to give that size now.
     void SetSize(Vec2 size);
     Vec2 SizeDelta() const { return sizeDelta; }
-    void SetSizeDelta(Vec2 delta) { sizeDelta = delta; }
+    void SetSizeDelta(Vec2 delta);
     Vec2 Pivot() const { return pivot; }
-    void SetPivot(Vec2 value) { pivot = value; }
+    void SetPivot(Vec2 value);
     Vec2 AnchorMin() const { return anchorMin; }
     Vec2 AnchorMax() const { return anchorMax; }
     void SetAnchors(Vec2 min, Vec2 max);
@@ -45,7 +45,8 @@ public:
     PixelRect ScreenRect();
 
     // Moves the object when its anchor reference point has moved (the parent was resized),
-    // so the anchored position stays. The UI system runs it every frame.
+    // so the anchored position stays. The UI system runs it whenever the layout may have
+    // changed.
     void ApplyAnchors();
     // ApplyAnchors for every rectangle from the root canvas down to this one.
     void RefreshLayout();

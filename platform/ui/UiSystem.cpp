@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -63,24 +64,6 @@ bool Execute(SceneObject* object, Call&& call) {
     return handled;
 }
 
-// Screen pixels per local unit along the element's x and y axes.
-Vec2 PixelsPerUnit(const SceneObject& object) {
-    const Mat4& m = object.LocalToWorld();
-    return Vec2(glm::length(Vec2(m[0])), glm::length(Vec2(m[1])));
-}
-
-PixelRect RectOnScreen(const SceneObject& object, const UiRect& rect) {
-    const Vec2 lo = rect.LocalMin(), hi = rect.LocalMax();
-    const Vec3 corners[4] = {object.TransformPoint(Vec3(lo.x, lo.y, 0)), object.TransformPoint(Vec3(lo.x, hi.y, 0)),
-                             object.TransformPoint(Vec3(hi.x, hi.y, 0)), object.TransformPoint(Vec3(hi.x, lo.y, 0))};
-    PixelRect r{Vec2(corners[0]), Vec2(corners[0])};
-    for (const Vec3& c : corners) {
-        r.min = glm::min(r.min, Vec2(c));
-        r.max = glm::max(r.max, Vec2(c));
-    }
-    return r;
-}
-
 }  // namespace
 
 UiSystem::UiSystem() : aliveToken(std::make_shared<int>(0)) {
@@ -105,10 +88,12 @@ void UiSystem::AddCanvas(Canvas& canvas) {
     for (const auto& c : canvases)
         if (c.Is(&canvas)) return;
     canvases.push_back(canvas.RefAs<Canvas>());
+    tree.SettingsChanged();
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
     std::erase_if(canvases, [&canvas](const Ref<Canvas>& c) { return !c || c.Is(&canvas); });
+    tree.SettingsChanged();
 }
 
 std::vector<Canvas*> UiSystem::SortedCanvases() const {
@@ -131,62 +116,23 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
     return result;
 }
 
-void UiSystem::Layout() {
-    // Collect fits the canvases and applies the anchors on its way down.
-    (void)Collect();
+void UiSystem::Layout() { (void)Tree(); }
+
+void UiSystem::LayoutSettingsChanged() {
+    if (!Engine::Exists()) return;
+    if (UiSystem* ui = Engine::Get().FindService<UiSystem>()) ui->tree.SettingsChanged();
 }
 
-// --- Collecting elements -------------------------------------------------------------------
-
-UiSystem::GroupState UiSystem::GroupAbove(const SceneObject& object) {
-    // Groups on the ancestors of `object`, nearest first, until one ignores its parents.
-    GroupState state;
-    for (const SceneObject* o = object.Parent(); o; o = o->Parent()) {
-        const CanvasGroup* g = o->GetComponent<CanvasGroup>();
-        if (!g || !g->Enabled()) continue;
-        state.alpha *= g->Alpha();
-        state.blocks = state.blocks && g->BlocksRaycasts();
-        if (g->IgnoreParentGroups()) break;
-    }
-    return state;
+UiTree& UiSystem::Tree() const {
+    const Scene& scene = Engine::Get().GetScene();
+    if (!tree.Current(scene)) tree.Build(scene, SortedCanvases());
+    return tree;
 }
 
 std::vector<UiSystem::Element> UiSystem::Collect() const {
     std::vector<Element> out;
-    for (Canvas* canvas : SortedCanvases()) CollectCanvas(*canvas, out);
+    Tree().AppendElements(out);
     return out;
-}
-
-void UiSystem::CollectCanvas(Canvas& canvas, std::vector<Element>& out) const {
-    if (canvas.IsRootCanvas()) canvas.FitToScreen();
-    CollectObject(canvas.GameObject(), GroupAbove(canvas.GameObject()), canvas, out);
-}
-
-void UiSystem::CollectObject(SceneObject& object, GroupState group, Canvas& sortingRoot,
-                             std::vector<Element>& out) const {
-    if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
-    if (Canvas* own = object.GetComponent<Canvas>(); own && own != &sortingRoot && own->Enabled() && own->IsSortingRoot())
-        return;  // drawn by its own sort order
-    if (const CanvasGroup* g = object.GetComponent<CanvasGroup>(); g && g->Enabled()) {
-        if (g->IgnoreParentGroups()) group = GroupState{};
-        group.alpha *= g->Alpha();
-        group.blocks = group.blocks && g->BlocksRaycasts();
-    }
-    UiRect* rect = object.GetComponent<UiRect>();
-    if (rect) rect->ApplyAnchors();
-    if (rect) {
-        const auto graphics = object.GetComponents<UiGraphic>();
-        if (!graphics.empty()) {
-            const PixelRect onScreen = RectOnScreen(object, *rect);
-            const Vec2 scale = PixelsPerUnit(object);
-            for (UiGraphic* graphic : graphics) {
-                if (!graphic->Enabled()) continue;
-                out.push_back(Element{&object, graphic, onScreen, scale, group.alpha, graphic->RaycastTarget() && group.blocks});
-            }
-        }
-    }
-    const auto children = object.Children();  // copy: layout never reparents, but stay safe
-    for (const auto& child : children) CollectObject(*child, group, sortingRoot, out);
 }
 
 // --- Drawing -------------------------------------------------------------------------------
@@ -195,8 +141,7 @@ UiDrawList UiSystem::BuildDrawList() const {
     UiDrawList list;
     for (const Element& e : Collect()) {
         Vec4 multiply(1, 1, 1, e.groupAlpha);
-        if (const Button* button = e.object->GetComponent<Button>(); button && button->Enabled())
-            multiply *= button->Tint();
+        if (e.button && e.button->Enabled()) multiply *= e.button->Tint();
         if (multiply.a * e.graphic->Alpha() <= 0) continue;
         e.graphic->AppendQuads(e.rect, e.pixelsPerUnit, multiply, list.quads);
     }

@@ -12,6 +12,7 @@
 #include "platform/ui/PixelRect.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiTree.h"
 
 #include <functional>
 #include <memory>
@@ -68,7 +69,20 @@ public:
     SceneObject* HoveredObject() const { return hovered.Get(); }
 
     // Fits every root canvas to the screen and applies anchors (the input phase runs it).
+    // Nothing is done while the screen, the scene's structure and every rectangle's and
+    // canvas's settings stay as they were and no canvas has moved (see UiTree).
     void Layout();
+    // Rectangles and canvases call it when a setting the layout reads changes.
+    static void LayoutSettingsChanged();
+    // Sets one such setting, telling the layout when the value is new.
+    template <class T>
+    static void SetLayoutSetting(T& setting, const T& value) {
+        if (setting == value) return;
+        setting = value;
+        LayoutSettingsChanged();
+    }
+    // How many times the UI has been laid out.
+    std::uint64_t LayoutPasses() const { return tree.Builds(); }
 
     // Canvases announce themselves while enabled.
     void AddCanvas(Canvas& canvas);
@@ -77,30 +91,19 @@ public:
     std::vector<Canvas*> SortedCanvases() const;
 
     // One drawable or hittable element, in draw order (see Collect).
-    struct Element {
-        SceneObject* object = nullptr;
-        UiGraphic* graphic = nullptr;
-        PixelRect rect;
-        Vec2 pixelsPerUnit{1};
-        float groupAlpha = 1;
-        bool hittable = false;  // raycast target under groups that block raycasts
-    };
+    using Element = UiTree::Element;
     // Every element of every active canvas, back to front, with the layout brought up to date.
     std::vector<Element> Collect() const;
 
 private:
-    struct GroupState {
-        float alpha = 1;
-        bool blocks = true;
-    };
-    void CollectCanvas(Canvas& canvas, std::vector<Element>& out) const;
-    void CollectObject(SceneObject& object, GroupState group, Canvas& sortingRoot, std::vector<Element>& out) const;
-    static GroupState GroupAbove(const SceneObject& object);
+    // The tree of the last layout, built again when it no longer holds.
+    UiTree& Tree() const;
     SceneObject* HitAt(Vec2 screen) const;
     void UpdateHover(Vec2 screen, SceneObject* hit);
     PointerEvent MakeEvent(Vec2 screen, SceneObject* hit) const;
 
     Engine::HookId layoutHook = 0;
+    mutable UiTree tree;  // a cache of what the scene holds: reading the UI may bring it up to date
     std::shared_ptr<int> aliveToken;  // the input listener checks it, so teardown order cannot matter
     std::vector<Ref<Canvas>> canvases;
     std::function<SceneObject*(Vec2)> worldRaycaster;

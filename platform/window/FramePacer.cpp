@@ -4,8 +4,13 @@
 
 namespace eng {
 
-FramePacer::FramePacer()
-    : FramePacer([] { return Clock::now(); }, [](Clock::time_point t) { std::this_thread::sleep_until(t); }) {}
+FramePacer::Timing FramePacer::Timing::Real() {
+    return {[] { return Clock::now(); }, [](Clock::time_point t) { std::this_thread::sleep_until(t); }};
+}
+
+FramePacer::FramePacer() : FramePacer(Timing::Real()) {}
+
+FramePacer::FramePacer(Timing timing) : FramePacer(std::move(timing.now), std::move(timing.sleepUntil)) {}
 
 FramePacer::FramePacer(std::function<Clock::time_point()> clock, std::function<void(Clock::time_point)> sleep)
     : now(std::move(clock)), sleepUntil(std::move(sleep)) {}

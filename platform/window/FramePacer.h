@@ -12,8 +12,16 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr int FALLBACK_RATE = 60;
 
+    // The clock a pacer reads and the sleep it waits with: the steady clock and a real sleep,
+    // unless a test brings a simulated pair.
+    struct Timing {
+        std::function<Clock::time_point()> now;
+        std::function<void(Clock::time_point)> sleepUntil;
+        static Timing Real();
+    };
+
     FramePacer();
-    // A clock and a sleep of the caller's (tests use a simulated clock).
+    explicit FramePacer(Timing timing);
     FramePacer(std::function<Clock::time_point()> now, std::function<void(Clock::time_point)> sleepUntil);
 
     // Seconds per frame: the fps setting when above 0, otherwise the display's refresh

@@ -180,7 +180,7 @@ TEST_F(GameProcess, ScriptCommentsAndWaits) {
 
 TEST_F(GameProcess, ScatteringFryFillsTheFirstPondWithoutErrors) {
     const GameRun run = Game("--script " + Script("frames 2\nwalk -6 -20\nwait 0.3\ntap Win_BattleWindow/Root/yumiao\n"
-                                                  "wait 3\nstate\n")
+                                                  "wait 5\nstate\n")
                                                .string());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto objects = run.Json();

@@ -61,6 +61,24 @@ TEST_F(StartUp, AStoredLevelAboveTheLastComesBackAsOne) {
     EXPECT_EQ(eng::SettingsStore::Main().GetInt("LEVEL", 0), 1);
 }
 
+// A stored level below 1 names no level: the start reads it as level 1, stores 1 back and
+// builds the farm. The setter still takes such a value as given.
+class StartUpWithStoredLevel : public StartUp, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StartUpWithStoredLevel, BelowOneStartsLevelOneAndStoresIt) {
+    eng::SettingsStore::Main().SetInt("LEVEL", GetParam());
+    Start();
+    EXPECT_EQ(LevelMgr::Instance().Level(), 1);
+    EXPECT_EQ(eng::SettingsStore::Main().GetInt("LEVEL", 0), 1);
+    ASSERT_NE(LevelRoot(), nullptr);
+    EXPECT_NE(LevelRoot()->Find("PlaneRoot"), nullptr);
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+    LevelMgr::Instance().SetLevel(0);
+    EXPECT_EQ(LevelMgr::Instance().Level(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StartUpWithStoredLevel, ::testing::Values(0, -3));
+
 TEST_F(StartUp, LevelUpAndReplayRebuildTheLevel) {
     Start();
     ASSERT_NE(LevelRoot(), nullptr);

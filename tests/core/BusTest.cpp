@@ -1,9 +1,13 @@
 #include "core/bus/Send.h"
 #include "core/save/CurrencyMgr.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/store/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -137,4 +141,40 @@ TEST(Bus, GoldChangeCarriesChangeAndNewGold) {
     EXPECT_EQ(purse.seen, (std::vector<std::pair<int, int>>{{-1, 9}, {-1, 8}, {-1, 7}}));
     currency.SetGold(7);  // unchanged value: stored and announced with change 0
     EXPECT_EQ(purse.seen.back(), std::make_pair(0, 7));
+}
+
+namespace {
+// A component that hears TYPE; a new one may be built in the storage a destroyed one used.
+struct Hearer : eng::Component {
+    int heard = 0;
+    void OnMsg(const Payload&) { ++heard; }
+};
+}  // namespace
+
+TEST(Bus, ADestroyedComponentReceiverNeverBlocksANewOneAtItsAddress) {
+    eng::Engine engine;
+    eng::SceneObject* holder = engine.GetScene().CreateObject("holder");
+    // Both receivers live in one buffer, so the second has the first one's address, as the
+    // allocator may give it.
+    alignas(Hearer) static unsigned char storage[sizeof(Hearer)];
+    const auto inPlace = [] {
+        return std::shared_ptr<Hearer>(new (storage) Hearer, [](Hearer* h) { h->~Hearer(); });
+    };
+    auto* first = static_cast<Hearer*>(holder->AddComponent(inPlace()));
+    Send::RegisterMsg(TYPE, BroadcastCallBack(first, &Hearer::OnMsg));
+    Send::SendMsg(TYPE, {1});
+    EXPECT_EQ(first->heard, 1);
+    engine.GetScene().Destroy(first);  // gone without unsubscribing
+    engine.Step(1.0f / 60);            // and freed
+
+    auto* second = static_cast<Hearer*>(holder->AddComponent(inPlace()));
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(storage));
+    Send::RegisterMsg(TYPE, BroadcastCallBack(second, &Hearer::OnMsg));
+    Send::SendMsg(TYPE, {2});
+    EXPECT_EQ(second->heard, 1);
+    // Its own fresh callback still finds it; the dead entry is gone, not left behind.
+    Send::UnregisterMsg(TYPE, BroadcastCallBack(second, &Hearer::OnMsg));
+    Send::SendMsg(TYPE, {3});
+    EXPECT_EQ(second->heard, 1);
+    EXPECT_TRUE(Send::Instance().broadcastTable[TYPE].empty());
 }

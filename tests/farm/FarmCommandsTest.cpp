@@ -44,7 +44,16 @@ TEST_F(FarmTest, StatePrintsTilesShownMarkersAndPondsWithTheirPoints) {
     EXPECT_EQ(small["unlocked"], true);
     EXPECT_EQ(small["active"], true);
     EXPECT_EQ(small["big"], false);
-    EXPECT_EQ(small["points"], json::parse(R"([{"state":"Empty","fish":0},{"state":"Empty","fish":2}])"));
+    ASSERT_EQ(small["points"].size(), 2u);
+    for (const std::size_t i : {0u, 1u}) {
+        EXPECT_EQ(small["points"][i]["state"], "Empty");
+        EXPECT_EQ(small["points"][i]["fish"], i == 0 ? 0 : 2);
+    }
+    // Each fish with its state, whether it has grown, and its scale.
+    EXPECT_EQ(small["points"][0]["fishes"], json::array());
+    EXPECT_EQ(small["points"][1]["fishes"],
+              json::parse(R"([{"state":"Swim","best":true,"scale":[1.0,1.0,1.0]},{"state":"Swim","best":true,"scale":[1.0,1.0,1.0]}])"));
+    EXPECT_EQ(small["pellets"], 0);
     EXPECT_EQ(farm["ponds"][0]["unlocked"], false);
     EXPECT_EQ(farm["ponds"][0]["active"], false);
     const json& big = farm["ponds"][2];

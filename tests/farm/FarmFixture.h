@@ -15,6 +15,7 @@
 #include "platform/content/Resources.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/tween/Tweens.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -87,8 +88,11 @@ protected:
         std::filesystem::copy_file(FISHFARM_SOURCE_DIR "/content/layers.tsv", dir / "layers.tsv");
         Write("Prefab/Env.json", {{"name", "Env"}});
         for (const char* kind : {"fish1", "fish2", "fish3", "fish4"})
-            Write(std::string("Prefab/") + kind + ".json", {{"name", kind}, {"layer", "Fish"}});
-        Write("Prefab/FX_LevelUp.json", {{"name", "FX_LevelUp"}});
+            Write(std::string("Prefab/") + kind + ".json",
+                  {{"name", kind}, {"layer", "Fish"}, {"children", json::array({{{"name", "MousePoint"}}})}});
+        for (const char* fx : {"FX_LevelUp", "FX_Spray", "FX_Spray 1", "FX_Spray 2"})
+            Write(std::string("Prefab/") + fx + ".json", {{"name", fx}});
+        Write("Prefab/Fodder.json", {{"name", "Fodder"}});
         eng::Resources::SetRoot(dir);
         ASSERT_TRUE(eng::Resources::LoadLayerTable());
         RegisterAllComponents();
@@ -149,14 +153,24 @@ inline std::shared_ptr<FishpondItemView> MakePond(const std::string& kind, int l
     return FishpondView::Create<FishpondItemView>(go, 5, 5, 1, level);
 }
 
-// Adds n fish to the point, each in the given state and grown or not.
+// A fish object as the pool hands it out, with its mouth.
+inline eng::SceneObject* FishObject(const std::string& kind = "fish1") {
+    eng::SceneObject* go = eng::Scene::Active().CreateObject(kind + "(Clone)");
+    eng::Scene::Active().CreateObject("MousePoint", go);
+    return go;
+}
+
+// Adds n fish to the point, each in the given state and grown or not. They are settled: the
+// dive a new fry starts is stopped, so nothing but the test changes their state.
 inline void Fill(PointInfo& point, int n, FishState state, bool best) {
     for (int i = 0; i < n; ++i) {
         const std::size_t before = point.fishItemList.size();
-        point.AddFish(eng::Scene::Active().CreateObject("fish1(Clone)"));
+        point.AddFish(FishObject());
         if (point.fishItemList.size() == before) return;
-        point.fishItemList.back()->State = state;
-        point.fishItemList.back()->IsBest = best;
+        FishItemView& fish = *point.fishItemList.back();
+        eng::Tweens::Kill(fish.ItemGO());
+        fish.State = state;
+        fish.IsBest = best;
     }
 }
 

@@ -211,8 +211,9 @@ TEST_F(FarmTest, CatchingIsOverWhenTheBagIsFullOrThePondIsEmpty) {
 }
 
 TEST_F(FarmTest, AMergedPondSlidesAwayAndItsFishMoveIntoTheBigFishpond) {
+    // The big pond's second source is still locked, so only the steps called here run.
     WriteLevel(json::array({Tile("0-0", true)}), json::array(),
-               json::array({Pond("1-1-1-1", "fish1", true, 1, Vec(10, 0, 0)), Pond("2-1-1-1", "fish1", true, 1, Vec(20, 0, 0)),
+               json::array({Pond("1-1-1-1", "fish1", true, 1, Vec(10, 0, 0)), Pond("2-1-1-1", "fish1", false, 1, Vec(20, 0, 0)),
                             Pond("Big-1-2-11_21", "fish1", false, 2, Vec(15, 0, 0))}));
     StartGame();
     const auto source = Mgr().fishpondItemViewArray[1][1];
@@ -251,7 +252,7 @@ TEST_F(FarmTest, AMergedPondSlidesAwayAndItsFishMoveIntoTheBigFishpond) {
     }
 }
 
-TEST_F(FarmTest, AFishThatFindsNoRoomInTheBigFishpondIsReleasedWithAnError) {
+TEST_F(FarmTest, AFishThatFindsNoRoomInTheBigFishpondGoesBackToThePoolWithAWarning) {
     WriteLevel(json::array({Tile("0-0", true)}), json::array(),
                json::array({Pond("1-1-1-1", "fish1", true), Pond("Big-1-2", "fish1", false, 0)}));
     StartGame();
@@ -260,15 +261,21 @@ TEST_F(FarmTest, AFishThatFindsNoRoomInTheBigFishpondIsReleasedWithAnError) {
     const auto fish = source->PointItemList()[0]->fishItemList[0];
     eng::LogCapture log;
     source->FishTransferToBigFishpond(Mgr().bigFishpondItemList[0]);
+    EXPECT_EQ(fish->ItemGO()->Parent(), nullptr);  // let go while it waits
     Run(0.7f);
-    EXPECT_TRUE(log.Contains("Level1/FishpondRoot/Big-1-2 has no free fishing point"));
+    const std::size_t at = log.IndexOf("Level1/FishpondRoot/Big-1-2 has no free fishing point");
+    ASSERT_NE(at, eng::LogCapture::npos);
+    EXPECT_EQ(log.Lines()[at].level, eng::LogLevel::Warning);
+    // Back in the pool, not left at the scene root: the next fry of its kind is this object.
     EXPECT_FALSE(fish->ItemGO()->ActiveSelf());
+    EXPECT_EQ(fish->ItemGO()->Parent(), ObjectPool::Instance().PoolTrans());
+    EXPECT_EQ(ObjectPool::Instance().Get("fish1", false), fish->ItemGO());
 }
 
 TEST_F(FarmTest, ALevelLoadInTheMiddleOfEveryFarmActionLeavesNothingBehind) {
     WriteLevel(json::array({Tile("0-0", true), Tile("1-0", false)}), json::array({Marker("1-0-0", "Plane", "2")}),
-               json::array({Pond("1-1-1-1", "fish1", true, 2), Pond("2-1-1-1", "fish1", true),
-                            Pond("Big-1-2-11_21", "fish1", false, 2)}));
+               json::array({Pond("1-1-1-1", "fish1", true, 2), Pond("2-1-1-1", "fish1", true), Pond("3-1-1-1", "fish1", false),
+                            Pond("Big-1-2-21_31", "fish1", false, 2)}));
     StartGame();
     auto player = std::make_shared<PlayerItemView>();
     PlayerMgr::Instance().itemView = player;
@@ -292,7 +299,8 @@ TEST_F(FarmTest, ALevelLoadInTheMiddleOfEveryFarmActionLeavesNothingBehind) {
     EXPECT_TRUE(old.expired());
     const auto fresh = Mgr().fishpondItemViewArray[1][1];
     EXPECT_TRUE(fresh->PointItemList()[0]->fishItemList.empty());
-    EXPECT_TRUE(Mgr().fishpondItemViewArray[2][1]->ItemGO()->ActiveSelf());
+    // The old slide does not move the new pond (which its record, stored as the slide began, hides).
+    EXPECT_TRUE(Near(Mgr().fishpondItemViewArray[2][1]->ItemGO()->Position(), eng::Vec3(0)));
     EXPECT_EQ(player->targetPointInfo.lock(), nullptr);
     Send::SendMsg(SendType::AddFish, {fresh});  // the character stands on no point of the new farm
     EXPECT_TRUE(fresh->PointItemList()[0]->fishItemList.empty());

@@ -235,3 +235,28 @@ TEST_F(FarmTest, BigFishpondsCountTheBoughtPondsTheyWaitFor) {
     EXPECT_FLOAT_EQ(Mgr().bigFishpondItemList[0]->unlockFishpondCount, 2);
     EXPECT_FLOAT_EQ(Mgr().bigFishpondItemList[1]->unlockFishpondCount, 3);
 }
+
+TEST_F(FarmTest, TilesAndMarkersSkippedForTheirNamesAreHidden) {
+    // Authored shown, but the farm does not know them: walking on them or paying into them
+    // would lead nowhere, so they leave the picture along with their error line.
+    WriteLevel(json::array({Tile("a-1", true), Tile("1-1", true), Tile("1-1", true), Tile("9-1", true), Tile("1-0", false)}),
+               json::array({Marker("1-2", "Plane", "5"), Marker("2-1-x", "Plane", "5"), Marker("1-0-0", "Plane", "8"),
+                            Marker("1-0-0", "Plane", "8")}),
+               json::array());
+    StartGame();
+    std::vector<eng::SceneObject*> tiles, markers;
+    for (const auto& child : LevelObject("PlaneRoot")->Children()) tiles.push_back(child.get());
+    for (const auto& child : LevelObject("GoldPlaneRoot")->Children()) markers.push_back(child.get());
+    ASSERT_EQ(tiles.size(), 5u);
+    ASSERT_EQ(markers.size(), 4u);
+    EXPECT_FALSE(tiles[0]->ActiveSelf());  // a-1
+    EXPECT_TRUE(tiles[1]->ActiveSelf());   // 1-1, the first in its cell
+    EXPECT_FALSE(tiles[2]->ActiveSelf());  // 1-1 again
+    EXPECT_FALSE(tiles[3]->ActiveSelf());  // 9-1, off the grid
+    EXPECT_FALSE(markers[0]->ActiveSelf());  // 1-2, without its need
+    EXPECT_FALSE(markers[1]->ActiveSelf());  // 2-1-x
+    // The sound marker of locked tile 1-0 shows beside the open tile 1-1; its twin does not.
+    EXPECT_EQ(Mgr().goldItemViewArray[1][0]->ItemGO(), markers[2]);
+    EXPECT_TRUE(markers[2]->ActiveSelf());
+    EXPECT_FALSE(markers[3]->ActiveSelf());
+}

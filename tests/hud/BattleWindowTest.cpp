@@ -5,6 +5,7 @@
 #include "core/save/CurrencyMgr.h"
 #include "core/save/LocalSave.h"
 #include "core/state/GameStateMgr.h"
+#include "fish/BagMgr.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
@@ -64,19 +65,20 @@ TEST_F(BattleWindowTest, OpeningShowsTheCurrentGoldAndFishCounts) {
     LocalSave::SetInt("Fish1", 3);
     LocalSave::SetInt("Fish3", 12);
     LocalSave::SetInt("Fish4", 7);
+    BagMgr::Instance().Refresh();  // the bag loads them, as on a level load
     ASSERT_TRUE(OpenHud());
     EXPECT_EQ(Money(), "57");
     EXPECT_EQ(FishTexts(), (std::array<std::string, 4>{"3", "0", "12", "7"}));
 }
 
 TEST_F(BattleWindowTest, OpeningAgainShowsValuesThatChangedWhileItWasClosed) {
+    BagMgr::Instance().Refresh();
     ASSERT_TRUE(OpenHud());
     WindowMgr::Instance().CloseWindow<BattleWindow>();
     CurrencyMgr::Instance().SetGold(99);  // its GoldChange finds the HUD closed
-    Send::SendMsg(SendType::FishNumChange, {2, 5});
+    BagMgr::Instance().FishBagData()->SetFish2Num(5);  // and so does its FishNumChange
     EXPECT_EQ(Money(), "0");
     EXPECT_EQ(FishTexts()[1], "0");
-    LocalSave::SetInt("Fish2", 5);
     OpenHud();
     EXPECT_EQ(Money(), "99");
     EXPECT_EQ(FishTexts()[1], "5");
@@ -159,6 +161,47 @@ TEST_F(BattleWindowTest, AnOfferRightAfterHidingAllStopsThatButtonsShrink) {
     Send::SendMsg(SendType::ShowBtn, {true, "Catch"});
     Run(0.3f);
     EXPECT_EQ(Scales(), (std::array<float, 3>{0, 0, 1}));
+}
+
+// However the offers change, at most one button shows at any frame, and a button on its way
+// out never grows back.
+TEST_F(BattleWindowTest, OnlyOneButtonIsEverVisibleAndALeavingOneNeverComesBack) {
+    struct Case {
+        const char* name;
+        Payload first;     // offered at once
+        int framesBetween;  // frames before the change
+        Payload change;    // then offered every frame (the probe renews its offer each step)
+        std::array<float, 3> end;
+    };
+    const Case cases[] = {
+        {"to another action while growing", {true, "Scatter"}, 1, {true, "Feed"}, {0, 1, 0}},
+        {"to another action half grown", {true, "Catch"}, 6, {true, "Scatter"}, {1, 0, 0}},
+        {"hidden by name while growing", {true, "Feed"}, 3, {false, "Feed"}, {0, 0, 0}},
+        {"all hidden while growing", {true, "Catch"}, 3, {false}, {0, 0, 0}},
+    };
+    ASSERT_TRUE(OpenHud());
+    for (const Case& c : cases) {
+        Send::SendMsg(SendType::ShowBtn, {false});
+        Run(0.5f);
+        Send::SendMsg(SendType::ShowBtn, c.first);
+        Frames(c.framesBetween);
+        std::array<float, 3> before = Scales();
+        for (int frame = 0; frame < 30; ++frame) {
+            Send::SendMsg(SendType::ShowBtn, c.change);
+            engine.Step(FRAME);
+            const std::array<float, 3> now = Scales();
+            int visible = 0;
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (now[i] > 0.001f) ++visible;
+                if (c.end[i] == 0) {
+                    EXPECT_LE(now[i], before[i] + 1e-6f) << c.name << ", button " << i << ", frame " << frame;
+                }
+            }
+            EXPECT_LE(visible, 1) << c.name << ", frame " << frame;
+            before = now;
+        }
+        EXPECT_EQ(Scales(), c.end) << c.name;
+    }
 }
 
 TEST_F(BattleWindowTest, TappingAnActionButtonAsksForItsStateOnceAndShrinksIt) {

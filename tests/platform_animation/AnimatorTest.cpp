@@ -234,7 +234,10 @@ TEST_F(AnimatorTest, ReceiversDestroyedDuringAnEventAreSkipped) {
     auto* second = animator->GameObject().AddComponent<EventCounter>();
     bool secondHeard = false;
     // Both orders: whichever is first destroys the other.
-    first->onEvent = [&] { engine.GetScene().Destroy(second); };
+    first->onEvent = [&] {
+        engine.GetScene().Destroy(second);
+        second = nullptr;  // freed at the end of the frame; the next event must not reach it
+    };
     second->onEvent = [&] { secondHeard = true; };
     Run(1.2f);
     EXPECT_EQ(first->Count("ScatterFodder"), 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -73,6 +75,36 @@ TEST(SceneObject, WorldAndLocalPlacement) {
     ExpectNear(parent->InverseTransformPoint(child->Position()), child->LocalPosition());
 }
 
+TEST(SceneObject, PlacingUnderAParentScaledToNothingStaysFinite) {
+    // A pond popping in from scale 0 may take a fish in its first frame.
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SceneObject* grandparent = scene.CreateObject("Farm");
+    grandparent->SetPosition({0, -1, 0});
+    SceneObject* pond = scene.CreateObject("Pond", grandparent);
+    pond->SetPosition({-6, 0, -18});
+    pond->SetEulerAngles({0, 90, 0});
+    struct Case {
+        Vec3 scale;
+    };
+    for (const Case& c : {Case{{0, 0, 0}}, Case{{1, 0, 1}}}) {
+        SCOPED_TRACE(c.scale.x + 10 * c.scale.y);
+        pond->SetLocalScale(c.scale);
+        SceneObject* fish = scene.CreateObject("Fish", pond);
+        fish->SetPosition({-5, -3, -17});
+        const Vec3 local = fish->LocalPosition();
+        for (int axis = 0; axis < 3; ++axis) EXPECT_TRUE(std::isfinite(local[axis])) << axis;
+        SceneObject* other = scene.CreateObject("Other");
+        other->SetPosition({-4, -2, -16});
+        other->SetParent(pond, true);
+        for (int axis = 0; axis < 3; ++axis) EXPECT_TRUE(std::isfinite(other->LocalPosition()[axis])) << axis;
+        // Grown back to its full size, the pond holds them where they were put.
+        pond->SetLocalScale({1, 1, 1});
+        ExpectNear(fish->Position(), {-5, -3, -17});
+        ExpectNear(other->Position(), {-4, -2, -16});
+    }
+}
+
 TEST(SceneObject, ReparentingKeepsOrResetsWorldPlacement) {
     Engine engine;
     Scene& scene = engine.GetScene();
@@ -122,9 +154,9 @@ TEST(SceneObject, SiblingsAndPaths) {
 }
 
 TEST(SceneObject, ActiveFlagsAndHooks) {
+    std::vector<std::string> journal;  // outlives the engine, whose teardown still calls OnDisable
     Engine engine;
     Scene& scene = engine.GetScene();
-    std::vector<std::string> journal;
     SceneObject* parent = scene.CreateObject("P");
     SceneObject* child = scene.CreateObject("C", parent);
     parent->SetActive(false);
@@ -147,9 +179,9 @@ TEST(SceneObject, ActiveFlagsAndHooks) {
 }
 
 TEST(SceneObject, DestroyReadsAsNoneAtOnceAndFreesAtFrameEnd) {
+    std::vector<std::string> journal;
     Engine engine;
     Scene& scene = engine.GetScene();
-    std::vector<std::string> journal;
     SceneObject* root = scene.CreateObject("Root");
     SceneObject* child = scene.CreateObject("Child", root);
     auto* probe = child->AddComponent<Probe>(&journal, "c");
@@ -248,4 +280,42 @@ TEST(FrameLoop, HooksMayRemoveThemselvesAndOthersWhileTheyRun) {
     EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
     engine.Step(0.02f);
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "added"}));
+}
+
+namespace {
+// Services are made by the engine with no arguments, so they report through this.
+std::vector<std::string>* serviceJournal = nullptr;
+
+struct OlderService {
+    OlderService() { serviceJournal->push_back("older made"); }
+    ~OlderService() { serviceJournal->push_back("older freed"); }
+};
+// Relies on the older one while it is made and while it is freed.
+struct NewerService {
+    NewerService() {
+        Engine::Get().Service<OlderService>();
+        serviceJournal->push_back("newer made");
+    }
+    ~NewerService() {
+        const bool olderThere = Engine::Get().FindService<OlderService>() != nullptr;
+        const bool selfThere = Engine::Get().FindService<NewerService>() != nullptr;
+        serviceJournal->push_back(std::string("newer freed") + (olderThere ? ", older there" : "") +
+                                  (selfThere ? ", itself there" : ""));
+    }
+};
+}  // namespace
+
+TEST(FrameLoop, ServicesAreMadeOnceOnFirstUseAndFreedNewestFirst) {
+    std::vector<std::string> journal;
+    serviceJournal = &journal;
+    {
+        Engine engine;
+        EXPECT_EQ(engine.FindService<NewerService>(), nullptr);
+        NewerService& newer = engine.Service<NewerService>();
+        EXPECT_EQ(&engine.Service<NewerService>(), &newer);
+        EXPECT_EQ(engine.FindService<NewerService>(), &newer);
+        EXPECT_NE(engine.FindService<OlderService>(), nullptr);
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"older made", "newer made", "newer freed, older there", "older freed"}));
+    serviceJournal = nullptr;
 }

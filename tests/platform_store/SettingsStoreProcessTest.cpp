@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "tests/platform_store/StoreTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 // Other processes on the same store file. Children are forked before the parent opens
 // the file, so no SQLite state crosses a fork; each child opens its own store.
@@ -25,34 +26,10 @@ protected:
   std::filesystem::path file;
 };
 
-// One byte or one int over a pipe; a child that cannot talk exits at once.
-void Send(int fd, int value) {
-  if (write(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) _exit(90);
-}
-bool Receive(int fd, int& value) { return read(fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value); }
-
-int WaitFor(pid_t child) {
-  int status = 0;
-  waitpid(child, &status, 0);
-  return status;
-}
-
-// Kills a child the test did not wait for (a failed assertion), so none is left running.
-class ChildGuard {
-public:
-  explicit ChildGuard(pid_t child) : pid(child) {}
-  ~ChildGuard() {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  ChildGuard(const ChildGuard&) = delete;
-  ChildGuard& operator=(const ChildGuard&) = delete;
-
-private:
-  pid_t pid;
-};
+using test_support::ChildGuard;
+using test_support::ReceiveInt;
+using test_support::SendInt;
+using test_support::WaitFor;
 
 TEST_F(SettingsStoreProcessTest, ASecondProcessReadsWhatTheFirstWrote) {
   const pid_t child = fork();
@@ -93,15 +70,15 @@ TEST_F(SettingsStoreProcessTest, AnOpenStoreSeesAnotherProcessesWritesAtOnce) {
     close(toParent[0]);
     eng::Log::SetEchoToStderr(false);
     int step = 0;
-    if (!Receive(toChild[0], step)) _exit(1);  // the parent has opened the file
+    if (!ReceiveInt(toChild[0], step)) _exit(1);  // the parent has opened the file
     SettingsStore writer;
     if (!writer.Open(file)) _exit(2);
     writer.SetInt("Gold", 7);
-    Send(toParent[1], 1);
-    if (!Receive(toChild[0], step)) _exit(3);
+    SendInt(toParent[1], 1);
+    if (!ReceiveInt(toChild[0], step)) _exit(3);
     writer.DeleteKey("Gold");
     writer.SetInt("Fish1", 2);
-    Send(toParent[1], 2);
+    SendInt(toParent[1], 2);
     _exit(0);
   }
   ChildGuard guard(child);
@@ -112,11 +89,11 @@ TEST_F(SettingsStoreProcessTest, AnOpenStoreSeesAnotherProcessesWritesAtOnce) {
   ASSERT_TRUE(reader.Open(file));
   reader.SetInt("Gold", 1);
   int step = 0;
-  Send(toChild[1], 0);
-  ASSERT_TRUE(Receive(toParent[0], step));
+  SendInt(toChild[1], 0);
+  ASSERT_TRUE(ReceiveInt(toParent[0], step));
   EXPECT_EQ(reader.GetInt("Gold", 0), 7);
-  Send(toChild[1], 0);
-  ASSERT_TRUE(Receive(toParent[0], step));
+  SendInt(toChild[1], 0);
+  ASSERT_TRUE(ReceiveInt(toParent[0], step));
   EXPECT_FALSE(reader.HasKey("Gold"));
   EXPECT_EQ(reader.GetInt("Fish1", 0), 2);
   close(toChild[1]);
@@ -140,7 +117,7 @@ TEST_F(SettingsStoreProcessTest, AProcessKilledMidStreamLosesNoWriteThatReturned
       writer.SetInt("Fish" + std::to_string(i), i);
       writer.SetInt("Gold", i);
       writer.SetString("Last", std::to_string(i));
-      Send(acks[1], i);
+      SendInt(acks[1], i);
     }
   }
   ChildGuard guard(child);
@@ -148,7 +125,7 @@ TEST_F(SettingsStoreProcessTest, AProcessKilledMidStreamLosesNoWriteThatReturned
   constexpr int KILL_AFTER = 300;
   int last = -1;
   int value = 0;
-  while (last + 1 < KILL_AFTER && Receive(acks[0], value)) {
+  while (last + 1 < KILL_AFTER && ReceiveInt(acks[0], value)) {
     ASSERT_EQ(value, last + 1);
     last = value;
   }
@@ -157,7 +134,7 @@ TEST_F(SettingsStoreProcessTest, AProcessKilledMidStreamLosesNoWriteThatReturned
   const int status = WaitFor(child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   // Numbers that were already in the pipe were confirmed too.
-  while (Receive(acks[0], value)) last = value;
+  while (ReceiveInt(acks[0], value)) last = value;
   close(acks[0]);
   EXPECT_TRUE(std::filesystem::exists(dir / "settings.db-wal"));  // the child never closed
 
@@ -194,17 +171,17 @@ TEST_F(SettingsStoreProcessTest, AKilledBatchLeavesAllOfItsWritesOrNone) {
           writer.SetInt("BoxIndex", i);
           writer.SetString("Note", std::to_string(i));
         }
-        Send(acks[1], i);
+        SendInt(acks[1], i);
       }
     }
     ChildGuard guard(child);
     close(acks[1]);
     const int killAfter = 1 + round % 7 * 5;
     int value = 0;
-    for (int n = 0; n < killAfter && Receive(acks[0], value); ++n) confirmed = value;
+    for (int n = 0; n < killAfter && ReceiveInt(acks[0], value); ++n) confirmed = value;
     ASSERT_EQ(kill(child, SIGKILL), 0);
     WaitFor(child);
-    while (Receive(acks[0], value)) confirmed = value;
+    while (ReceiveInt(acks[0], value)) confirmed = value;
     close(acks[0]);
 
     SettingsStore reader;

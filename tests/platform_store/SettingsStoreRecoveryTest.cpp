@@ -31,17 +31,8 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
   return text;
 }
 
-class SettingsStoreRecoveryTest : public store_test::TempDirTest {
+class SettingsStoreRecoveryTest : public store_test::StoreFileTest {
 protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    eng::Log::SetEchoToStderr(false);
-    file = dir / "settings.db";
-  }
-  void TearDown() override {
-    eng::Log::SetEchoToStderr(true);
-    TempDirTest::TearDown();
-  }
 
   // Opens the store over whatever is at `file` and checks that it is fresh and works, that
   // exactly one error line names the file and where it went, and returns that new name.
@@ -86,8 +77,6 @@ protected:
     for (int i = 0; i < keys; ++i) store.SetInt("key" + std::to_string(i), i);
     store.Close();
   }
-
-  std::filesystem::path file;
 };
 
 TEST_F(SettingsStoreRecoveryTest, GarbageFilesAreMovedAsideWithTheirBytes) {

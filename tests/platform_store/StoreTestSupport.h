@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Log.h"
+
 namespace store_test {
 
 // A fresh folder per test, removed afterwards.
@@ -23,6 +25,23 @@ protected:
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   std::filesystem::path dir;
+};
+
+// A temp folder for one store file, "settings.db", with the log kept off stderr (the tests
+// read its lines from a LogCapture).
+class StoreFileTest : public TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    eng::Log::SetEchoToStderr(false);
+    file = dir / "settings.db";
+  }
+  void TearDown() override {
+    eng::Log::SetEchoToStderr(true);
+    TempDirTest::TearDown();
+  }
+
+  std::filesystem::path file;
 };
 
 inline std::string ReadBytes(const std::filesystem::path& path) {

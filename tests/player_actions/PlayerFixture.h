@@ -20,6 +20,7 @@
 #include "platform/ui/UiRect.h"
 #include "player/PlayerMgr.h"
 #include "player/PressProxy.h"
+#include "tests/support/BusJournal.h"
 #include "ui/BattleWindow.h"
 
 #include <gtest/gtest.h>
@@ -31,21 +32,7 @@ namespace playertest {
 
 constexpr float FRAME = 1.0f / 60;
 
-// Records every message of one type, in order.
-struct Journal {
-    SendType type;
-    std::vector<Payload> payloads;
-
-    explicit Journal(SendType watched) : type(watched) {
-        Send::RegisterMsg(type, BroadcastCallBack(this, &Journal::On));
-    }
-    ~Journal() { Send::UnregisterMsg(type, BroadcastCallBack(this, &Journal::On)); }
-    Journal(const Journal&) = delete;
-    Journal& operator=(const Journal&) = delete;
-
-    void On(const Payload& payload) { payloads.push_back(payload); }
-    std::size_t Count() const { return payloads.size(); }
-};
+using test_support::Journal;
 
 class PlayerGame : public ::testing::Test {
 protected:

@@ -170,3 +170,37 @@ TEST_F(SlideTest, WalkingFreelyMovesStraightOnWhileTheProbeAheadFindsFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The character reads the joystick of the frame itself: a new press starts from no offset
+// (the last gesture's push is not walked again), and a turn of the finger turns the
+// character in the same frame.
+TEST_F(PlayerGame, TheCharacterFollowsTheJoystickOfTheSameFrame) {
+    StartGame();
+    Place(TILE_2_1 + eng::Vec3(-2, 0, 0), 90);
+    Press({150, 0});
+    Frames(10);
+    Release();
+    Frames(3);
+    ASSERT_EQ(View()->State, PlayerState::Idle);
+    ASSERT_EQ(PressProxy::moveOffset, eng::Vec3(150, 0, 0));  // kept after the release
+
+    const eng::Vec3 at = Go()->Position();
+    const eng::Vec2 down = PressPoint() + eng::Vec2(-200, 100);
+    eng::Input::InjectPointerDown(down);
+    engine.Step(FRAME);
+    EXPECT_TRUE(PressProxy::Pressing);
+    EXPECT_EQ(PressProxy::moveOffset, eng::Vec3(0));
+    EXPECT_EQ(Go()->Position(), at);
+    EXPECT_NEAR(Go()->Forward().x, 1, 1e-4);
+
+    eng::Input::InjectPointerMove(down + eng::Vec2(0, 150));  // straight up the screen
+    engine.Step(FRAME);
+    EXPECT_FLOAT_EQ(PressProxy::targetAngle, 0);
+    EXPECT_NEAR(Go()->Forward().z, 1, 1e-4);  // turned this frame, not the next
+    Release();
+    Frames(2);
+}
+
+}  // namespace

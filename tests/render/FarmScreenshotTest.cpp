@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     int Game(const std::string& args) {
-        const std::string cmd = std::string(FISHFARM_BINARY) + " --data-dir " + (dir / "data").string() + " " + args +
+        const std::string cmd = std::string(FISHFARM_BINARY) + GAME_TIME + " --data-dir " + (dir / "data").string() + " " + args +
                                 " >> " + (dir / "out.txt").string() + " 2>&1";
         return std::system(cmd.c_str());
     }

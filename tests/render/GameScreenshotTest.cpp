@@ -39,7 +39,7 @@ Share Measure(const eng::Image& image, int rowFrom, int rowTo) {
 std::shared_ptr<eng::Image> PlayAndShoot(const fs::path& dir, const std::string& scriptBody) {
     const fs::path shot = dir / "shot.png";
     std::ofstream(dir / "script.txt") << scriptBody << "screenshot " << shot.string() << "\n";
-    const std::string cmd = std::string(FISHFARM_BINARY) + " --data-dir " + (dir / "data").string() + " --script " +
+    const std::string cmd = std::string(FISHFARM_BINARY) + GAME_TIME + " --data-dir " + (dir / "data").string() + " --script " +
                             (dir / "script.txt").string() + " > " + (dir / "out.txt").string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return eng::Image::LoadPng(shot);

@@ -63,8 +63,11 @@ TEST(PlayScreenshot, FarmerAtThePondWithTheButtonAndTheJoystick) {
                                        "screenshot " << drag.string() << "\n"
                                        "pointer up\n"
                                        "frames 2\n";
-    const std::string cmd = std::string(FISHFARM_BINARY) + " --data-dir " + (dir / "data").string() + " --script " +
-                            (dir / "play.txt").string() + " > " + (dir / "out.txt").string() + " 2>/dev/null";
+    // Every frame is 1/60 s of game time however long the software renderer takes to draw it,
+    // so the farmer walks and the buttons pop up the same on a busy machine as on an idle one.
+    const std::string cmd = std::string(FISHFARM_BINARY) + GAME_TIME + " --data-dir " + (dir / "data").string() +
+                            " --script " + (dir / "play.txt").string() + " > " + (dir / "out.txt").string() +
+                            " 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
     // The farmer reached the pond's rim and stands at one of its fishing points.

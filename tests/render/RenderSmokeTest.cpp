@@ -1,5 +1,6 @@
 #include "XvfbDisplay.h"
 #include "app/WindowedRun.h"
+#include "platform/window/FramePacer.h"
 #include "platform/base/Log.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/input/Input.h"
@@ -493,8 +494,8 @@ TEST_F(RenderTest, LoopEndsOnCloseOnQuitAndOnPerFrameAndPacesItself) {
         EXPECT_EQ(Time::FrameCount(), 4u);
     }
     {
-        // At 20 frames per second, 10 frames take at least 9 pacing waits of 50 ms, and game
-        // time follows the real frame times.
+        // The real clock: the loop sleeps rather than racing through 0.5 s of game time (a busy
+        // machine only makes it slower, with fewer and longer frames).
         Engine engine;
         Screen::SetVSyncCount(0);
         WindowedRunSettings settings;
@@ -506,7 +507,60 @@ TEST_F(RenderTest, LoopEndsOnCloseOnQuitAndOnPerFrameAndPacesItself) {
         EXPECT_GE(wall, 0.45);
         EXPECT_GE(Time::TimeSinceStart(), 0.5);
         EXPECT_LE(Time::FrameCount(), 11u);
-        EXPECT_GE(Time::FrameCount(), 9u);
+    }
+    // A simulated clock: each frame's work takes `work`, the pacer sleeps the rest of 50 ms (the
+    // first wait is a whole period), and game time follows the frame times it measures.
+    using Clock = FramePacer::Clock;
+    const struct {
+        const char* what;
+        int workMs;
+        std::uint64_t frames;
+        double sleepMs, gameTime;
+    } clocks[] = {
+        {"a quick machine sleeps out each frame", 5, 10, 45, 0.5},
+        {"a machine slower than the frame rate sleeps only its first wait", 70, 8, 0, 0.05 + 0.05 + 6 * 0.07},
+    };
+    for (const auto& c : clocks) {
+        Engine engine;
+        Screen::SetVSyncCount(0);
+        Clock::time_point now{};
+        std::vector<double> sleeps;
+        WindowedRunSettings settings;
+        settings.fps = 20;
+        settings.endSeconds = 0.5;
+        settings.pacing = {[&] { return now; },
+                           [&](Clock::time_point until) {
+                               sleeps.push_back(std::chrono::duration<double, std::milli>(until - now).count());
+                               now = until;
+                           }};
+        ASSERT_EQ(RunWindowed(engine, settings,
+                              [&] {
+                                  now += std::chrono::milliseconds(c.workMs);
+                                  return true;
+                              }),
+                  0);
+        EXPECT_EQ(Time::FrameCount(), c.frames) << c.what;
+        EXPECT_NEAR(Time::TimeSinceStart(), c.gameTime, 1e-6) << c.what;
+        ASSERT_EQ(sleeps.size(), c.sleepMs > 0 ? c.frames - 1 : 1u) << c.what;
+        EXPECT_NEAR(sleeps[0], 50, 1e-3) << c.what;
+        for (std::size_t i = 1; i < sleeps.size(); ++i) EXPECT_NEAR(sleeps[i], c.sleepMs, 1e-3) << c.what;
+    }
+    {
+        // A fixed frame time: game time no longer depends on how long a frame really took.
+        Engine engine;
+        Clock::time_point now{};
+        WindowedRunSettings settings;
+        settings.endFrames = 6;
+        settings.frameTime = 0.02;
+        settings.pacing = {[&] { return now; }, [&](Clock::time_point until) { now = until; }};
+        ASSERT_EQ(RunWindowed(engine, settings,
+                              [&] {
+                                  now += std::chrono::milliseconds(300);
+                                  return true;
+                              }),
+                  0);
+        EXPECT_EQ(Time::FrameCount(), 6u);
+        EXPECT_NEAR(Time::TimeSinceStart(), 0.12, 1e-6);
     }
 }
 

@@ -5,6 +5,10 @@
 #include <string>
 #include <sys/types.h>
 
+// Windowed test runs step a fixed game time every frame, so what a shot shows follows game
+// time and not how fast a busy machine draws.
+inline constexpr const char* GAME_TIME = " --dt 0.0166666667";
+
 class XvfbDisplay {
 public:
     XvfbDisplay();

@@ -67,6 +67,33 @@ void BaseWindow::AddClose() {
 
 void BaseWindow::CloseWindow() { WindowMgr::Instance().CloseWindow(WindowName()); }
 
+eng::ObjectRef BaseWindow::FindChild(const std::string& path) {
+    eng::SceneObject* child = GameObject().Find(path);
+    if (!child) {
+        eng::Log::Error(WindowName() + ": the template has no \"" + path + "\"");
+        return {};
+    }
+    return child->Ref();
+}
+
+eng::Component* BaseWindow::FindControlOf(const std::string& path, eng::Component* (*get)(eng::SceneObject&),
+                                          const std::string& typeName) {
+    eng::SceneObject* child = GameObject().Find(path);
+    eng::Component* control = child ? get(*child) : nullptr;
+    if (!control) eng::Log::Error(WindowName() + ": the template has no " + typeName + " at \"" + path + "\"");
+    return control;
+}
+
+void BaseWindow::AddClickListener(const eng::Ref<eng::Button>& button, eng::Button::Listener listener) {
+    if (eng::Button* b = button.Get()) clicks.push_back({button, b->AddListener(std::move(listener))});
+}
+
+void BaseWindow::RemoveClicks() {
+    for (const Click& click : clicks)
+        if (eng::Button* b = click.button.Get()) b->RemoveListener(click.id);
+    clicks.clear();
+}
+
 void BaseWindow::DoOpen() {
     hasOpen = true;
     ResetWindow();

@@ -10,9 +10,13 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectRef.h"
 #include "platform/tween/TweenHandle.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeName.h"
+#include "platform/ui/Button.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 class CanvasGroup;
@@ -61,7 +65,36 @@ protected:
     void Awake() override;  // creation step: AddClose, InitCtrl, canvas group
     void OnDestroy() override;
 
+    // The child at `path` under the window, or the T on it; none, with an error line naming
+    // the window and the path, when the template lacks it.
+    eng::ObjectRef FindChild(const std::string& path);
+    template <class T>
+    eng::Ref<T> FindControl(const std::string& path) {
+        eng::Component* found = FindControlOf(path, [](eng::SceneObject& o) -> eng::Component* { return o.GetComponent<T>(); },
+                                              eng::TypeName<T>());
+        return found ? found->RefAs<T>() : eng::Ref<T>{};
+    }
+    // Taps on the button call `handler` of this window (while it exists) until RemoveClicks,
+    // which takes back every listener added so (InitMsg adds them, ClearMsg removes them).
+    template <class W>
+    void AddClick(const eng::Ref<eng::Button>& button, void (W::*handler)()) {
+        AddClickListener(button, [self = RefAs<W>(), handler] {
+            if (W* w = self.Get()) (w->*handler)();
+        });
+    }
+    void RemoveClicks();
+
 private:
+    eng::Component* FindControlOf(const std::string& path, eng::Component* (*get)(eng::SceneObject&),
+                                  const std::string& typeName);
+    void AddClickListener(const eng::Ref<eng::Button>& button, eng::Button::Listener listener);
+
+    struct Click {
+        eng::Ref<eng::Button> button;
+        eng::Button::ListenerId id = 0;
+    };
+    std::vector<Click> clicks;
+
     eng::CanvasGroup* Group();
     void SetAlpha(float alpha);
     eng::TweenHandle Fade(float to);

@@ -1,0 +1,193 @@
+// The real game binary on bad content and on a data directory it cannot write to or that
+// fills up: each time an error line names the file, and every value already in the store
+// file is still there afterwards, unchanged.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every row of a store file, key to "kind value", read from outside the game.
+std::map<std::string, std::string> StoreRows(const fs::path& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "SELECT key, kind || ' ' || quote(value) FROM settings",
+            [](void* out, int, char** values, char**) {
+                (*static_cast<std::map<std::string, std::string>*>(out))[values[0]] = values[1];
+                return 0;
+            },
+            &rows, nullptr);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+struct GameRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+class BadInputProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "fishfarm-badinput-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+        data = dir / "data";
+        fs::create_directories(data);
+        // A store with progress in it, made by the game itself.
+        std::ofstream(dir / "progress.txt") << "store set int Gold 777\nstore set text Name my farm\nwait 1\n";
+        const GameRun made = Game("--script " + (dir / "progress.txt").string());
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        saved = StoreRows(data / "settings.db");
+        ASSERT_EQ(saved["Gold"], "0 777");
+        // A second good start shows which values every start moves on (a count of starts).
+        ASSERT_EQ(Game("--seconds 0.5").exitCode, 0);
+        for (const auto& [key, value] : StoreRows(data / "settings.db"))
+            if (saved.contains(key) && saved[key] != value) advancing.insert(key);
+        saved = StoreRows(data / "settings.db");
+    }
+    void TearDown() override {
+        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+
+    // `prefix` runs in the game's own shell before it (limits), `wrapper` runs the game (as
+    // another user); stderr goes through a pipe, which a limit on file sizes does not stop.
+    GameRun Game(const std::string& args, const std::string& prefix = "", const std::string& env = "",
+                 const std::string& wrapper = "") {
+        const fs::path errFile = dir / "stderr.txt";
+        const fs::path statusFile = dir / "status.txt";
+        const std::string game = std::string(FISHFARM_BINARY) + " --headless --data-dir " + data.string() + " " + args;
+        const std::string command = "{ (" + prefix + " exec " + wrapper + " env " + env + " " + game + ") 2>&1 >/dev/null; echo $? >" +
+                                    statusFile.string() + "; } | cat >" + errFile.string();
+        std::system(("sh -c '" + command + "'").c_str());
+        GameRun run;
+        run.exitCode = std::stoi("0" + ReadText(statusFile));
+        run.err = ReadText(errFile);
+        return run;
+    }
+
+    // Every value saved before is in the file still, unchanged (but for what every start moves
+    // on), and nothing was moved aside.
+    void ExpectNothingLost() {
+        const auto now = StoreRows(data / "settings.db");
+        for (const auto& [key, value] : saved) {
+            const auto it = now.find(key);
+            EXPECT_TRUE(it != now.end() && (it->second == value || advancing.contains(key))) << key << " was " << value;
+        }
+        for (const auto& entry : fs::directory_iterator(data))
+            EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos) << entry.path();
+    }
+
+    fs::path dir;
+    fs::path data;
+    std::map<std::string, std::string> saved;
+    std::set<std::string> advancing;
+};
+
+TEST_F(BadInputProcess, BrokenContentIsNamedAndTheSaveIsKept) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& content)> spoil;
+        int exitCode;           // 1: the game cannot start; 0: it plays on without the broken part
+        const char* fragment;   // in the error line, naming the file or resource
+    };
+    const auto write = [](const fs::path& file, const std::string& text) { std::ofstream(file) << text; };
+    const Case cases[] = {
+        {"a missing level", [](const fs::path& c) { fs::remove(c / "Prefab/Level1.json"); }, 0, "Prefab/Level1"},
+        {"a malformed level", [&](const fs::path& c) { write(c / "Prefab/Level1.json", "{\"name\": "); },
+         0, "Prefab/Level1.json: not valid JSON"},
+        {"a level object with a bad name",
+         [](const fs::path& c) {
+             const fs::path file = c / "Prefab/Level/FishpondRoot.json";
+             std::string text = ReadText(file);
+             text.replace(text.find("\"name\": \"2-0-1-1\""), 17, "\"name\": \"2-x-1-1\"");
+             std::ofstream(file) << text;
+         },
+         0, "FishpondRoot/2-x-1-1: the name \"2-x-1-1\" must read x-y-code-level"},
+        {"a missing template of the level", [](const fs::path& c) { fs::remove(c / "Prefab/Level/FishpondRoot.json"); },
+         0, "included template \"Prefab/Level/FishpondRoot\" is missing"},
+        {"a missing start template", [](const fs::path& c) { fs::remove(c / "Scene/UIRoot.json"); }, 1, "Scene/UIRoot"},
+        {"a malformed start template", [&](const fs::path& c) { write(c / "Scene/UIRoot.json", "{"); },
+         1, "Scene/UIRoot.json: not valid JSON"},
+        {"a missing table", [](const fs::path& c) { fs::remove(c / "refdata/shop.tsv"); }, 0, "refdata/shop"},
+        {"a table with a repeated key", [&](const fs::path& c) { write(c / "refdata/shop.tsv", "x\nItemId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\n1\tGold\t5\tb\n"); },
+         0, "duplicate key 1, name:shop, line:4"},
+        {"a missing layer table", [](const fs::path& c) { fs::remove(c / "layers.tsv"); }, 1, "layers.tsv"},
+        {"a malformed layer table", [&](const fs::path& c) { write(c / "layers.tsv", "Ground x\n"); },
+         1, "layers.tsv line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path content = dir / "content";
+        fs::remove_all(content);
+        fs::copy(FISHFARM_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+        c.spoil(content);
+        const GameRun run = Game("--seconds 0.5", "", "FISHFARM_CONTENT=" + content.string());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const auto line = run.err.find(c.fragment);
+        ASSERT_NE(line, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("[E] ", line) != std::string::npos, true) << run.err;
+        ExpectNothingLost();
+    }
+}
+
+TEST_F(BadInputProcess, AReadOnlyDataDirectoryIsNamedAndLeftAsItIs) {
+    const std::string before = ReadText(data / "settings.db");
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Root writes anywhere, so the game then runs as the unprivileged user, as a player would.
+    const std::string user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    std::ofstream(dir / "play.txt") << "store set int Gold 5\nstore get Gold\nwait 0.5\n";
+    const GameRun run = Game("--script " + (dir / "play.txt").string(), "", "", user);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("[E] Settings store: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find((data / "settings.db").string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("kept in memory only"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadText(data / "settings.db"), before);
+    ExpectNothingLost();
+}
+
+TEST_F(BadInputProcess, AFullDiskLosesNoValueSavedBefore) {
+    std::string script;
+    for (int i = 0; i < 200; ++i) script += "store set int Key" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    std::ofstream(dir / "fill.txt") << script;
+    // Files may not grow past 32 KiB from here on (a full disk as the process sees it); the
+    // signal for a write past the limit is ignored, so the write just fails.
+    for (const char* limit : {"0", "64"}) {
+        SCOPED_TRACE(std::string("ulimit -f ") + limit);
+        const GameRun run = Game("--script " + (dir / "fill.txt").string(), std::string("trap \"\" XFSZ; ulimit -f ") + limit + ";");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("[E] Settings store: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find('"' + (data / "settings.db").string() + '"'), std::string::npos) << run.err;
+        ExpectNothingLost();
+    }
+}
+
+}  // namespace
