@@ -278,7 +278,7 @@ std::shared_ptr<const Mesh> Mesh::Parse(std::string meshName, const std::string&
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
         throw ContentError(file + ": not valid JSON: " + e.what());
     }
     if (!document.is_object()) throw ContentError(file + ": a mesh file must hold an object");

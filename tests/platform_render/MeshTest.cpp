@@ -232,6 +232,27 @@ TEST(MeshRenderer, MeshFilesLoadOnceAndBrokenOnesAreNamed) {
     EXPECT_EQ(c.GetMesh(), Mesh::Primitive("sphere"));
 }
 
+// Whatever way the JSON reader refuses a mesh file, the error is a content error naming it.
+TEST(Mesh, EveryJsonRefusalNamesTheMeshFile) {
+    const std::string refused[] = {
+        R"({"vertices": [[0,0,0],[0,1,1],[1e400,0,0]], "triangles": [0,1,2]})",  // too large for a double
+        R"({"vertices": [[0,0,0],[0,1,1],[1,0,0]], "triangles": [0,1,-1e999]})",
+        R"({"vertices": [[0,0,0],)",                                               // cut short
+        "{\"vertices\": \"\xff\xfe\"}",                                             // bytes that are not UTF-8
+        "",
+    };
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text);
+        try {
+            Mesh::Parse("Mesh/Bad", text, "content/Mesh/Bad.json");
+            ADD_FAILURE() << "the mesh was accepted";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("content/Mesh/Bad.json: not valid JSON"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 TEST(RenderComponents, TemplatesCanNameThemWithTheirFields) {
     RegisterRenderComponents();
     for (const char* name : {"Camera", "MeshRenderer", "Light", "Text3D"}) EXPECT_TRUE(ComponentRegistry::Has(name));
