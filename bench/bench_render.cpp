@@ -3,11 +3,13 @@
 // baseline, measured in the same run at the same window size, is a frame that only clears
 // the window and shows it: what the window system and the driver cost anyway.
 //
-//   bench_render [--farm=fresh|whole] [--view=play|overview] [benchmark flags]
+//   bench_render [--farm=fresh|whole] [--view=play|overview] [--smoothing=driver|none|multisample|edge]
+//                [benchmark flags]
 //
 // --farm=whole records every floor cell and small pond as bought before the game starts, and
 // scatters fry into every pond once it is loaded; --view=overview glides the camera to the
-// world's overview anchor (the whole farm in view). The program needs a display: on a
+// world's overview anchor (the whole farm in view); --smoothing forces the edge smoothing
+// instead of the one that suits the driver (multisample: a GPU's way, drawn here by the CPU). The program needs a display: on a
 // machine without a GPU, tools/render_bench.sh runs it under Xvfb on Mesa's software renderer.
 // FISHFARM_CONTENT names another content folder, as for the game. Each frame's time is wall
 // time; its CPU time counts every thread of the process, the driver's drawing threads too.
@@ -46,6 +48,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -176,7 +179,7 @@ void GameStepOnly(benchmark::State& state) {
     for (auto _ : state) eng::Engine::Get().Step(FRAME_SECONDS);
 }
 
-void GameFrames(benchmark::State& state, Size size) {
+void GameFrames(benchmark::State& state, Size size, std::optional<eng::AntiAliasing> smoothing) {
     auto window = OpenWindow(state, size);
     if (!window) return;
     auto& renderer = eng::Engine::Get().Service<eng::Renderer>();
@@ -184,6 +187,7 @@ void GameFrames(benchmark::State& state, Size size) {
         state.SkipWithError("the renderer cannot prepare its GL objects");
         return;
     }
+    renderer.ForceSmoothing(smoothing);
     // Where the wall time goes: the game's step with the renderer's GL calls, and showing the
     // frame. A software driver draws when it must (at the latest when the frame is shown), so
     // its drawing falls into one or the other.
@@ -269,13 +273,29 @@ std::string TakeOption(int& argc, char** argv, std::string_view name, std::strin
     return fallback;
 }
 
+// The edge smoothing --smoothing names: the driver's own choice unless one is forced.
+std::optional<std::optional<eng::AntiAliasing>> SmoothingNamed(std::string_view name) {
+    if (name == "driver") return std::optional<eng::AntiAliasing>{};
+    if (name == "none") return eng::AntiAliasing::None;
+    if (name == "multisample") return eng::AntiAliasing::Multisample;
+    if (name == "edge") return eng::AntiAliasing::EdgePass;
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string farm = TakeOption(argc, argv, "farm", "fresh");
     const std::string view = TakeOption(argc, argv, "view", "play");
+    const std::string smoothingName = TakeOption(argc, argv, "smoothing", "driver");
+    const auto smoothing = SmoothingNamed(smoothingName);
     if ((farm != "fresh" && farm != "whole") || (view != "play" && view != "overview")) {
         std::cerr << "bench_render: --farm must be fresh or whole, --view play or overview\n";
+        return 2;
+    }
+    if (!smoothing) {
+        std::cerr << "bench_render: --smoothing must be driver, none, multisample or edge, not \"" << smoothingName
+                  << "\"\n";
         return 2;
     }
     benchmark::Initialize(&argc, argv);
@@ -329,7 +349,7 @@ int main(int argc, char** argv) {
                 ->MeasureProcessCPUTime()
                 ->MinTime(MIN_SECONDS)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(sceneName.c_str(), GameFrames, size)
+            benchmark::RegisterBenchmark(sceneName.c_str(), GameFrames, size, *smoothing)
                 ->UseRealTime()
                 ->MeasureProcessCPUTime()
                 ->MinTime(MIN_SECONDS)
