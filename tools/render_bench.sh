@@ -4,10 +4,13 @@
 # its own for the started farm and for the whole farm bought (seen from the play camera and
 # from the overview), each at 540 x 960 and 1080 x 1920 beside a clear-only frame.
 #
-#   tools/render_bench.sh [--threads N] [--build DIR] [benchmark flags...]
+#   tools/render_bench.sh [--threads N] [--build DIR] [--smoothing=driver|none|multisample|edge]
+#                         [benchmark flags...]
 #
 # --threads N sets the software renderer's drawing threads (LP_NUM_THREADS; default: one per
-# core). On a machine with a GPU, run build/bench/bench_render on the desktop instead.
+# core); --build DIR the build folder (default build). Further options go to bench_render:
+# --smoothing forces the edge smoothing (default: the one that suits the driver, here the
+# edge pass). On a machine with a GPU, run build/bench/bench_render on the desktop instead.
 set -eu
 build=build
 threads=
