@@ -3,6 +3,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
 #include "platform/scene/Time.h"
+#include "player/PlayerItemView.h"
 #include "ui/BattleWindow.h"
 
 #include <algorithm>
@@ -20,8 +21,17 @@ constexpr float BANK = 0.5f;
 constexpr float PART_REACH = 3.2f;
 // How far from a locked cell's edge the farmer stands to pay into its marker.
 constexpr float PAY_STAND = 0.6f;
-// Close enough to a spot to work there.
+// Close enough to a spot to work there; with long frames the farmer's steps are longer, and
+// the spot is reached within most of a step.
 constexpr float AT_SPOT = 0.4f;
+constexpr float STEP_SHARE = 0.6f;
+// The farmer walks the last stretch to a spot facing the way he will work there.
+constexpr float APPROACH = 1.5f;
+// Near enough to the way to face (within about 25 degrees).
+constexpr float FACING = 0.9f;
+// The farmer's input comes a frame or two late, so he is steered towards a point this many
+// of his steps ahead on the way.
+constexpr float STEPS_AHEAD = 3.0f;
 // A walk that stalls this near its spot has come as near as the floor lets it.
 constexpr float NEAR_SPOT = 1.2f;
 constexpr int MAX_ATTEMPTS = 3;
@@ -38,6 +48,7 @@ constexpr double OFFER_WAIT = 1.0;
 constexpr double PAY_WAIT = 0.6;
 constexpr double SALE_WAIT = 2.0;
 constexpr double WORK_IDLE = 8.0;
+constexpr double WORK_STALL = 6.0;
 constexpr double LOOK_AGAIN = 0.5;
 constexpr double COOL_DOWN = 10.0;
 // The map is read again when the farm changes, again when the unlock pop-ups and merge
@@ -94,6 +105,13 @@ std::vector<Spot> PointSpots(const BotEyes::Pond& pond, std::size_t index, const
     add(c.x - water.min.x <= PART_REACH, {water.min.x + BANK, c.y}, {1, 0}, "west");
     add(water.max.x - c.x <= PART_REACH, {water.max.x - BANK, c.y}, {-1, 0}, "east");
     return spots;
+}
+
+// What the work changes: each part's state and fish, and the fish carried.
+long long WorkSigns(const BotEyes::Pond& pond, const BotEyes::Sight& sight) {
+    long long signs = sight.Carried();
+    for (const BotEyes::Point& point : pond.points) signs = signs * 131 + static_cast<int>(point.state) * 64 + point.fish;
+    return signs;
 }
 
 // The part of the pond the farmer reaches into now, if any.
@@ -162,6 +180,10 @@ void Bot::Finish(const std::string& result, int code, double now) {
 
 eng::Vec2 Bot::Farmer() const { return Flat(sight.farmer); }
 
+float Bot::LookAhead() const {
+    return std::max(BotRoute::LOOK_AHEAD, STEPS_AHEAD * PlayerItemView::MAX_SPEED * eng::Time::DeltaTime());
+}
+
 bool Bot::CoolingDown(const std::string& spot, double now) const {
     const auto it = coolDown.find(spot);
     return it != coolDown.end() && now < it->second;
@@ -177,6 +199,10 @@ void Bot::RefreshMap(double now) {
         mapDue = now + MAP_AGAIN;
     }
     map.Build();
+    // New floor may open a shorter way for a walk under way.
+    if ((task.phase == Phase::Walk || task.phase == Phase::Strafe) && task.job != Job::None && task.job != Job::Wait &&
+        !route.Empty())
+        PlanRoute(now, task.stand, task.within, task.phase == Phase::Walk ? task.Faces() : std::nullopt);
 }
 
 void Bot::Step() {
@@ -184,6 +210,8 @@ void Bot::Step() {
     if (startTime < 0) startTime = clock - eng::Time::DeltaTime();
     const double now = clock - startTime;
     BotEyes::Look(sight);
+    lastStep = Flat(sight.farmer) - lastFarmer;
+    lastFarmer = Flat(sight.farmer);
     // Play starts once the farmer stands on the farm and the HUD shows.
     if (!sight.farmerThere || !sight.hudThere) {
         hands.Release();
@@ -238,7 +266,7 @@ void Bot::ChooseWait(double now) {
     task = Task{};
     task.job = Job::Wait;
     task.since = now;
-    task.doing = "waiting: no pond offers a step, no price marker the gold (" + std::to_string(sight.gold) +
+    task.doing = "waiting: no pond step the farmer can reach, no price marker the gold (" + std::to_string(sight.gold) +
                  ") pays for, nothing to sell";
     if (!trouble.empty()) task.doing += "; last trouble: " + trouble;
 }
@@ -279,9 +307,12 @@ bool Bot::ChooseSale(double now) {
 }
 
 bool Bot::ChooseMarker(double now) {
+    // New ponds are what the gold is saved for: while one is on show, no floor is bought.
+    const bool pondShown = std::any_of(sight.markers.begin(), sight.markers.end(),
+                                       [](const BotEyes::Marker& m) { return m.pond && m.price > 0; });
     std::vector<const BotEyes::Marker*> affordable;
     for (const BotEyes::Marker& marker : sight.markers)
-        if (marker.price <= sight.gold && marker.price > 0) affordable.push_back(&marker);
+        if (marker.pond == pondShown && marker.price <= sight.gold && marker.price > 0) affordable.push_back(&marker);
     const eng::Vec2 at = Farmer();
     std::sort(affordable.begin(), affordable.end(), [&](const BotEyes::Marker* a, const BotEyes::Marker* b) {
         if (a->price != b->price) return a->price < b->price;
@@ -306,7 +337,7 @@ bool Bot::ChooseMarker(double now) {
             task.spot = spots[k].name;
             task.doing = "walking to the price marker at " + std::to_string(marker->x) + "-" + std::to_string(marker->y) +
                          " to pay " + std::to_string(marker->price) + " gold";
-            if (PlanRoute(now, task.stand)) {
+            if (PlanRoute(now, task.stand, std::nullopt, task.face)) {
                 Enter(Phase::Walk, now);
                 return true;
             }
@@ -349,7 +380,7 @@ bool Bot::ChooseWork(double now) {
     float bestLength = std::numeric_limits<float>::max();
     for (std::size_t k = 0; k < candidates.size() && k < WAYS_TRIED; ++k) {
         const Candidate& c = candidates[k];
-        auto path = map.Path(at, c.spot.stand);
+        auto path = Way(c.spot.stand, c.spot.face, std::nullopt);
         if (!path) {
             coolDown[c.spot.name] = now + COOL_DOWN;
             trouble = "walking to " + c.spot.name + " to " + *c.pond->next + ": no way there from " + Coord(at);
@@ -384,6 +415,7 @@ bool Bot::ChooseWork(double now) {
 void Bot::Enter(Phase phase, double now) {
     task.phase = phase;
     task.since = now;
+    task.turn = task.turns = 0;
 }
 
 void Bot::Done() {
@@ -397,41 +429,87 @@ void Bot::Fail(double now, const std::string& why, double wait) {
     task = Task{};
 }
 
-bool Bot::PlanRoute(double now, eng::Vec2 to, const std::optional<BotMap::Area>& within) {
-    auto path = map.Path(Farmer(), to, within);
+std::optional<std::vector<eng::Vec2>> Bot::Way(eng::Vec2 to, std::optional<eng::Vec2> face,
+                                                const std::optional<BotMap::Area>& within) const {
+    if (face) {
+        const eng::Vec2 approach = to - *face * APPROACH;
+        const bool usable = map.Walkable(approach) && (!within || within->Contains(approach));
+        if (usable && glm::distance(Farmer(), to) > APPROACH) {
+            auto path = map.Path(Farmer(), approach, within);
+            if (path) {
+                path->push_back(to);
+                return path;
+            }
+        }
+    }
+    return map.Path(Farmer(), to, within);
+}
+
+bool Bot::PlanRoute(double now, eng::Vec2 to, const std::optional<BotMap::Area>& within, std::optional<eng::Vec2> face) {
+    auto path = Way(to, face, within);
     if (!path) return false;
     route = BotRoute(Farmer(), std::move(*path), now);
     return true;
 }
 
-bool Bot::WalkTo(double now, float tolerance) {
+bool Bot::WalkTo(double now) {
     const eng::Vec2 at = Farmer();
-    if (glm::distance(at, task.stand) <= tolerance) return true;
+    const float left = glm::distance(at, task.stand);
+    const float tolerance = std::max(AT_SPOT, STEP_SHARE * PlayerItemView::MAX_SPEED * eng::Time::DeltaTime());
+    if (left <= tolerance) return true;
+    // What the farmer sees of himself is a frame old, and a lifted finger stops him a frame
+    // later: he goes on by about his last step. Stop when that step ends at the spot, or
+    // would carry him past it.
+    if (hands.Down()) {
+        const eng::Vec2 next = at + lastStep;
+        const bool passes = glm::dot(task.stand - at, task.stand - next) < 0 && glm::length(lastStep) > 0;
+        if (glm::distance(next, task.stand) <= tolerance || (passes && left < glm::length(lastStep))) {
+            hands.Release();
+            return true;
+        }
+    }
     if (route.Empty() || route.Stalled(now)) {
-        if (!route.Empty() && glm::distance(at, task.stand) <= NEAR_SPOT) return true;
+        if (!route.Empty() && left <= NEAR_SPOT) return true;
         if (++task.attempts > MAX_ATTEMPTS) {
             Fail(now, "the farmer does not get there (stopped at " + Coord(at) + ")", COOL_DOWN);
             return false;
         }
         map.Build();
-        if (!PlanRoute(now, task.stand)) {
+        if (!PlanRoute(now, task.stand, task.within, task.Faces())) {
             Fail(now, "no way there from " + Coord(at), COOL_DOWN);
             return false;
         }
     }
-    const eng::Vec2 direction = route.Steer(at, now);
+    const eng::Vec2 direction = route.Steer(at, now, LookAhead());
     if (!hands.Steer(direction)) Fail(now, "the HUD's joystick is not there", LOOK_AGAIN);
     return false;
 }
 
 bool Bot::TurnToFace(double now) {
+    (void)now;
     const eng::Vec2 facing = glm::normalize(Flat(sight.facing) + eng::Vec2(1e-6f, 0));
-    if (glm::dot(facing, task.face) >= 0.97f || now - task.since > 0.5) {
-        hands.Release();
-        return true;
+    // The farmer turns with the first frame he is pushed, so one push is a frame long: finger
+    // down, a drag the way to face, finger up. The edge ahead lets him move little or none.
+    switch (task.turn++) {
+        case 0:
+            if (glm::dot(facing, task.face) >= FACING || task.turns >= MAX_ATTEMPTS) {
+                hands.Release();
+                return true;
+            }
+            if (hands.Down()) {
+                hands.Release();
+                task.turn = 0;
+            }
+            return false;
+        case 1: hands.Steer(task.face); return false;   // down
+        case 2: hands.Steer(task.face); return false;   // the drag
+        case 3: hands.Release(); return false;
+        case 4: return false;                           // the turn shows
+        default:
+            task.turn = 0;
+            ++task.turns;
+            return false;
     }
-    hands.Steer(task.face);
-    return false;
 }
 
 void Bot::DoWork(double now) {
@@ -443,7 +521,7 @@ void Bot::DoWork(double now) {
     switch (task.phase) {
         case Phase::Walk:
             if (!Needs(point, task.action)) return Done();
-            if (WalkTo(now, AT_SPOT)) Enter(Phase::Face, now);
+            if (WalkTo(now)) Enter(Phase::Face, now);
             return;
         case Phase::Face:
             if (TurnToFace(now)) Enter(Phase::Tap, now);
@@ -451,7 +529,7 @@ void Bot::DoWork(double now) {
         case Phase::Tap: {
             if (hands.Down()) return hands.Release();
             if (IsWorking(sight.state)) {
-                task.lastUseful = now;
+                task.lastUseful = task.workSince = now;
                 task.doing = std::string(Working(task.action)) + " at " + task.spot;
                 return Enter(Phase::Act, now);
             }
@@ -472,8 +550,26 @@ void Bot::DoWork(double now) {
         case Phase::Strafe: {
             if (!IsWorking(sight.state)) return Done();  // the pond let the farmer go
             const std::optional<std::size_t> reached = ReachedPoint(*pond, at, facing);
+            // Walks off the pond, leaving this spot alone for a while.
+            const auto leave = [&](const std::string& why) {
+                trouble = task.doing + ": " + why;
+                coolDown[task.spot] = now + COOL_DOWN;
+                task.stand = task.stand - task.face * 3.0f;
+                task.within.reset();
+                if (!PlanRoute(now, task.stand)) return Fail(now, "the farmer cannot leave the pond", COOL_DOWN);
+                task.doing = "leaving " + task.spot;
+                Enter(Phase::Leave, now);
+            };
+            // The work shows in the water (fry in, fish fed, fish out) and on the back.
+            const long long signs = WorkSigns(*pond, sight);
+            if (signs != task.workSigns) {
+                task.workSigns = signs;
+                task.workSince = now;
+            } else if (now - task.workSince > WORK_STALL) {
+                return leave("nothing happens there");
+            }
             if (task.phase == Phase::Strafe) {
-                if (!WalkTo(now, AT_SPOT)) return;
+                if (!WalkTo(now)) return;
                 hands.Release();
                 Enter(Phase::Act, now);
             }
@@ -492,8 +588,9 @@ void Bot::DoWork(double now) {
                         task.point = k;
                     }
             }
-            if (next && glm::distance(at, next->stand) > AT_SPOT &&
-                PlanRoute(now, next->stand, FlatArea(pond->box, -0.2f))) {
+            const BotMap::Area banks = FlatArea(pond->box, -0.2f);
+            if (next && glm::distance(at, next->stand) > AT_SPOT && PlanRoute(now, next->stand, banks)) {
+                task.within = banks;
                 task.stand = next->stand;
                 task.face = next->face;
                 task.spot = next->name;
@@ -503,18 +600,12 @@ void Bot::DoWork(double now) {
                 return Enter(Phase::Strafe, now);
             }
             hands.Release();
-            if (now - task.lastUseful > WORK_IDLE) {
-                // Nothing left here that the farmer can reach: walk off the pond.
-                task.stand = task.stand - task.face * 3.0f;
-                if (!PlanRoute(now, task.stand)) return Fail(now, "the farmer cannot leave the pond", COOL_DOWN);
-                task.doing = "leaving " + task.spot;
-                return Enter(Phase::Leave, now);
-            }
+            if (now - task.lastUseful > WORK_IDLE) return leave("nothing left there that the farmer reaches");
             return;
         }
         case Phase::Leave:
             if (!IsWorking(sight.state)) return Done();
-            if (WalkTo(now, AT_SPOT)) Done();
+            if (WalkTo(now)) Done();
             return;
         case Phase::Hold: return Done();
     }
@@ -526,7 +617,7 @@ void Bot::DoPay(double now) {
     switch (task.phase) {
         case Phase::Walk:
             if (marker->price > sight.gold && task.attempts == 0) return Done();  // the gold went elsewhere
-            if (WalkTo(now, AT_SPOT)) Enter(Phase::Face, now);
+            if (WalkTo(now)) Enter(Phase::Face, now);
             return;
         case Phase::Face:
             if (TurnToFace(now)) {
@@ -545,9 +636,10 @@ void Bot::DoPay(double now) {
                 return;
             }
             if (now - task.since > PAY_WAIT) {
-                // The marker takes nothing from here: turn to it again, or try another side.
+                // The marker takes nothing from here: walk up to it again, or try another side.
                 if (++task.attempts > MAX_ATTEMPTS) return Fail(now, "the marker takes no gold from there", COOL_DOWN);
-                Enter(Phase::Face, now);
+                if (!PlanRoute(now, task.stand, std::nullopt, task.face)) return Fail(now, "no way back", COOL_DOWN);
+                Enter(Phase::Walk, now);
             }
             return;
         default: return Done();
@@ -563,7 +655,7 @@ void Bot::DoSell(double now) {
     const bool inside = FlatArea(shop->trigger, 0.45f).Contains(Farmer());
     switch (task.phase) {
         case Phase::Walk:
-            if (inside || WalkTo(now, AT_SPOT)) {
+            if (inside || WalkTo(now)) {
                 hands.Release();
                 task.doing = "selling " + std::to_string(carried) + " fish at " + ShopName(task.shop);
                 Enter(Phase::Hold, now);
@@ -594,7 +686,7 @@ void Bot::DoSell(double now) {
             if (route.Empty() || glm::distance(route.End(), *outside) > 0.1f) {
                 if (!PlanRoute(now, *outside)) return Fail(now, "no way out of the door", COOL_DOWN);
             }
-            hands.Steer(route.Steer(Farmer(), now));
+            hands.Steer(route.Steer(Farmer(), now, LookAhead()));
             return;
         }
         default: return Done();

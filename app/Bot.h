@@ -5,7 +5,8 @@
 // at again whenever a job is done:
 //   1. the bag is full: sell at a shop that buys what is carried (the pier only while its boat
 //      lies there);
-//   2. the gold shown pays for a shown price marker: pay into the cheapest;
+//   2. the gold shown pays for a shown price marker: pay into the cheapest, saving for a new
+//      pond while one is on show (no floor is bought then);
 //   3. a pond offers its next step (fry, feed, or a catch the bag has room for): take it at
 //      the nearest part of its water that needs it, walking along its bank to the next part;
 //   4. fish are carried: sell them;
@@ -62,20 +63,29 @@ private:
         double since = 0;       // when the phase began
         double lastUseful = 0;  // when the work last went on at a part that needs it
         int attempts = 0;
+        int turn = 0, turns = 0;  // the step of a turn on the spot, and the turns made
         eng::Vec2 stand{0};     // where to stand
         eng::Vec2 face{0};      // which way to face there
         std::string spot;       // the name of the place, for the cool-down list
+        std::optional<BotMap::Area> within;  // the walk keeps inside (a pond's banks)
         // Work
         std::string pond;
         std::string action;
         std::size_t point = 0;
         std::optional<double> tapped;
+        long long workSigns = 0;  // what the work has changed so far, and since when
+        double workSince = 0;
         // Pay
         int markerX = 0, markerY = 0;
         int lastPrice = 0;
         // Sell
         int shop = 0;
         int carriedBefore = 0;
+
+        // The way to face at the spot, for the jobs that face one.
+        std::optional<eng::Vec2> Faces() const {
+            return job == Job::Work || job == Job::Pay ? std::optional<eng::Vec2>(face) : std::nullopt;
+        }
     };
 
     void Step();
@@ -98,13 +108,20 @@ private:
     void Fail(double now, const std::string& why, double coolDown);
 
     // Walks the route to task.stand; true once there (or as near as the floor allows).
-    bool WalkTo(double now, float tolerance);
-    bool PlanRoute(double now, eng::Vec2 to, const std::optional<BotMap::Area>& within = std::nullopt);
+    bool WalkTo(double now);
+    // A way from the farmer to `to`, coming the last stretch the way `face` points when the
+    // floor allows; within `within` when given.
+    std::optional<std::vector<eng::Vec2>> Way(eng::Vec2 to, std::optional<eng::Vec2> face,
+                                              const std::optional<BotMap::Area>& within) const;
+    bool PlanRoute(double now, eng::Vec2 to, const std::optional<BotMap::Area>& within = std::nullopt,
+                   std::optional<eng::Vec2> face = std::nullopt);
     // Turns the farmer to task.face; true once he faces it.
     bool TurnToFace(double now);
     void Enter(Phase phase, double now);
     bool CoolingDown(const std::string& spot, double now) const;
     eng::Vec2 Farmer() const;
+    // How far ahead on the way the farmer is steered at this frame time.
+    float LookAhead() const;
 
     std::ostream& out;
     double endSeconds;
@@ -122,6 +139,8 @@ private:
     BotRoute route;
     Task task;
     bool idle = false;
+    eng::Vec2 lastFarmer{0};
+    eng::Vec2 lastStep{0};  // how the farmer moved in the last frame
     std::string trouble;                  // the last job that failed, and why
     std::map<std::string, double> coolDown;  // place -> game time it may be tried again
 

@@ -7,6 +7,7 @@
 #include "fish/BagMgr.h"
 #include "platform/base/Numbers.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Text3D.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiText.h"
 #include "player/PlayerMgr.h"
@@ -81,6 +82,24 @@ void SeeShops(std::vector<BotEyes::Shop>& shops) {
                 if (const int kind = KindOf(child->Name())) seen.kinds.push_back(kind);
         seen.open = number != 2 || BoatAtBerth(*level);
         shops.push_back(std::move(seen));
+    }
+}
+
+// The prices on the shop signs: the house names fish1 and fish2, the pier fish3 and fish4.
+void SeePrices(std::array<int, 4>& prices) {
+    prices = {};
+    const LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
+    const eng::SceneObject* root = level ? level->ItemGO() : nullptr;
+    if (!root) return;
+    const char* labels[] = {"iconbj/money/Text (TMP)", "iconbj (1)/money/Text (TMP)"};
+    for (int number : {1, 2}) {
+        const eng::SceneObject* sign = root->Find("OtherRoot/shop" + std::to_string(number) + "/Canvas/enter");
+        for (int k = 0; k < 2 && sign; ++k) {
+            const eng::SceneObject* label = sign->Find(labels[k]);
+            const eng::Text3D* text = label ? label->GetComponent<eng::Text3D>() : nullptr;
+            const auto price = text ? eng::ParseInt(text->Text()) : std::nullopt;
+            if (price && *price > 0) prices[static_cast<std::size_t>((number - 1) * 2 + k)] = static_cast<int>(*price);
+        }
     }
 }
 
@@ -172,7 +191,8 @@ void BotEyes::Look(Sight& sight) {
             const auto price = marker->RemainingPrice();
             const eng::BoxCollider* box = go->GetComponent<eng::BoxCollider>();
             if (!price || !box) continue;
-            sight.markers.push_back({marker->Coord()[0], marker->Coord()[1], box->Bounds(), *price});
+            sight.markers.push_back({marker->Coord()[0], marker->Coord()[1], box->Bounds(), *price, go->CompareTag(FishpondView::FISHPOND)});
         }
     SeeShops(sight.shops);
+    SeePrices(sight.prices);
 }

@@ -37,6 +37,7 @@ public:
         int x = 0, y = 0;  // the farm cell it stands on
         eng::Bounds box;
         int price = 0;
+        bool pond = false;  // it buys a pond (a floor tile otherwise)
     };
     struct Shop {
         int number = 0;  // 1 the shop house, 2 the pier
@@ -52,6 +53,7 @@ public:
         PlayerState state = PlayerState::Idle;
         int gold = 0;
         std::array<int, 4> carried{};  // the HUD's fish counters, kinds 1 to 4
+        std::array<int, 4> prices{};   // the price of each kind on the shop signs (0: none shown)
         std::optional<std::string> offer;
         int boxes = 0;
         bool bagFull = false;

@@ -36,7 +36,7 @@ float BotRoute::Remaining(eng::Vec2 at) const {
     return length;
 }
 
-eng::Vec2 BotRoute::Steer(eng::Vec2 at, double now) {
+eng::Vec2 BotRoute::Steer(eng::Vec2 at, double now, float lookAhead) {
     // Move on to a later segment while the farmer is nearer to it than to the current one.
     while (segment + 2 < points.size()) {
         const eng::Vec2 a = points[segment], b = points[segment + 1], c = points[segment + 2];
@@ -55,7 +55,7 @@ eng::Vec2 BotRoute::Steer(eng::Vec2 at, double now) {
     if (segment + 1 < points.size()) {
         const eng::Vec2 a = points[segment], b = points[segment + 1];
         eng::Vec2 on = a + (b - a) * Along(a, b, at);
-        float ahead = LOOK_AHEAD;
+        float ahead = lookAhead;
         std::size_t k = segment + 1;
         aim = points[k];
         while (true) {

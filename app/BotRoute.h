@@ -20,8 +20,9 @@ public:
     eng::Vec2 End() const { return points.back(); }
     // Within `tolerance` of the end.
     bool Arrived(eng::Vec2 at, float tolerance) const;
-    // The direction to push from `at` (unit length), updating the progress along the way.
-    eng::Vec2 Steer(eng::Vec2 at, double now);
+    // The direction to push from `at` (unit length) towards the point `lookAhead` further
+    // along the way, updating the progress along it.
+    eng::Vec2 Steer(eng::Vec2 at, double now, float lookAhead = LOOK_AHEAD);
     // The farmer has not got closer to the end for STALL_SECONDS.
     bool Stalled(double now) const { return now - lastGain >= STALL_SECONDS; }
     // The walking length left from `at`.

@@ -23,11 +23,14 @@ nlohmann::json Times(const std::vector<double>& times) {
 }  // namespace
 
 void BotStats::Observe(const BotEyes::Sight& sight, double now, double dt, bool idle, const std::string& doing) {
+    std::map<std::pair<int, int>, int> prices;
+    for (const BotEyes::Marker& marker : sight.markers) prices[{marker.x, marker.y}] = marker.price;
     if (!started) {
         started = true;
         lastProgress = now;
         gold = sight.gold;
         carried = sight.carried;
+        markerPrices = std::move(prices);
         unlocks = sight.unlocks;
         merges = sight.merges;
         ponds = static_cast<int>(sight.ponds.size());
@@ -35,16 +38,31 @@ void BotStats::Observe(const BotEyes::Sight& sight, double now, double dt, bool 
     }
     bool progress = false;
     if (sight.gold != gold) {
-        (sight.gold > gold ? earned : spent) += std::abs(sight.gold - gold);
         gold = sight.gold;
         progress = true;
     }
     for (std::size_t k = 0; k < carried.size(); ++k) {
         if (sight.carried[k] == carried[k]) continue;
-        (sight.carried[k] > carried[k] ? caught[k] : sold[k]) += std::abs(sight.carried[k] - carried[k]);
+        const int change = sight.carried[k] - carried[k];
+        if (change > 0) {
+            caught[k] += change;
+        } else {
+            sold[k] -= change;
+            earned -= static_cast<long long>(change) * sight.prices[k];
+        }
         carried[k] = sight.carried[k];
         progress = true;
     }
+    // A marker that went away was paid its last coins; one that came down was paid the rest.
+    for (const auto& [cell, before] : markerPrices) {
+        const auto shown = prices.find(cell);
+        const int after = shown == prices.end() ? 0 : shown->second;
+        if (after < before) {
+            spent += before - after;
+            progress = true;
+        }
+    }
+    markerPrices = std::move(prices);
     for (; unlocks < sight.unlocks; ++unlocks, progress = true) unlockTimes.push_back(now);
     unlocks = sight.unlocks;
     for (; merges < sight.merges; ++merges, progress = true) mergeTimes.push_back(now);

@@ -1,16 +1,22 @@
 #pragma once
-// The autoplayer's record of a run, from what the HUD and the farm show: gold earned (the
-// HUD's gold going up) and spent (going down), fish caught (a fish counter going up) and sold
-// (going down) per kind, the unlocks and merges and when they came, and how long the farmer
-// stood idle. Prints one JSON line every minute of game time and a summary at the end.
+// The autoplayer's record of a run, from what the HUD and the farm show: fish caught (a fish
+// counter going up) and sold (going down) per kind, gold earned (the fish sold at the prices on
+// the shop signs) and spent (what the price markers' labels came down by), the unlocks and
+// merges and when they came, and how long the farmer stood idle. Prints one JSON line every
+// minute of game time and a summary at the end.
+//
+// Earnings and payments are counted where they happen rather than from the gold on the HUD:
+// a sale counts its gold up while a marker takes it away, and in one frame the two can cancel.
 #include "app/BotEyes.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BotStats {
@@ -20,7 +26,8 @@ public:
     // Takes in what the bot sees at game time `now` (seconds since the run began); `idle`:
     // the bot had nothing to do for the `dt` seconds before. `doing` goes into the minute lines.
     void Observe(const BotEyes::Sight& sight, double now, double dt, bool idle, const std::string& doing);
-    // Game time of the last change that counts as progress: gold, fish, an unlock or a merge.
+    // Game time of the last change that counts as progress: gold, fish, a price paid down, an
+    // unlock or a merge.
     double LastProgress() const { return lastProgress; }
     void FarmBought(double now);
 
@@ -36,6 +43,7 @@ private:
     double lastProgress = 0;
     int gold = 0;
     std::array<int, 4> carried{};
+    std::map<std::pair<int, int>, int> markerPrices;  // cell -> the price its marker showed
     int unlocks = 0;
     int merges = 0;
     int ponds = 0;

@@ -156,22 +156,19 @@ TEST_F(BotRun, TheSameSeedAndFrameTimePlayTheSameRun) {
 }
 
 TEST_F(BotRun, AFarmWhereNothingCanGetOnEndsWithExitCodeThreeNamingWhatTheBotTried) {
-    // The farm's only pond with no floor to reach it: the walkway round the farm taken away,
-    // so the farmer stands on nothing where he arrives.
+    // The farm's only pond moved out to sea, an island of its own banks that no floor reaches.
     const fs::path content = dir / "content";
     fs::copy(FISHFARM_SOURCE_DIR "/content", content, fs::copy_options::recursive);
-    const fs::path levelFile = content / "Prefab" / "Level1.json";
-    nlohmann::json level = nlohmann::json::parse(ReadText(levelFile));
-    bool cut = false;
-    for (auto& child : level["children"])
-        if (child.value("name", "") == "OtherRoot")
-            for (auto& part : child["children"])
-                if (part.value("name", "") == "Walkway") {
-                    part["active"] = false;
-                    cut = true;
-                }
-    ASSERT_TRUE(cut) << "the level has no OtherRoot/Walkway";
-    std::ofstream(levelFile) << level.dump(2);
+    const fs::path pondsFile = content / "Prefab" / "Level" / "FishpondRoot.json";
+    nlohmann::json ponds = nlohmann::json::parse(ReadText(pondsFile));
+    bool moved = false;
+    for (auto& pond : ponds["children"])
+        if (pond.value("name", "") == "2-0-1-1") {
+            pond["position"] = {-6, 0, 80};
+            moved = true;
+        }
+    ASSERT_TRUE(moved) << "the level has no pond 2-0-1-1";
+    std::ofstream(pondsFile) << ponds.dump(2);
 
     // --seconds only ends a run that would not give up.
     const GameRun run = Game({"--headless", "--bot", "--seconds", "400", "--dt", "0.1", "--seed", "1", "--data-dir", (dir / "data").string()},
