@@ -2,11 +2,15 @@
 
 #include "app/PlayerWalkCommand.h"
 #include "app/ScenarioDriver.h"
+#include "core/save/CurrencyMgr.h"
 #include "farm/FodderMgr.h"
 #include "farm/PlaneMgr.h"
 #include "farm/PointInfo.h"
 #include "fish/BagMgr.h"
+#include "fish/BoatCtrl.h"
 #include "fish/FishItemView.h"
+#include "fish/Shop1ItemView.h"
+#include "fish/Shop2ItemView.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "ui/BattleWindow.h"
@@ -85,6 +89,36 @@ nlohmann::json BagState() {
     return state;
 }
 
+nlohmann::json Shop(const ShopItemView& shop) {
+    return {{"canSell", shop.IsCanSellFish()}, {"signShown", shop.IsSignShown()}, {"kinds", shop.CanSellFishList}};
+}
+
+// The shop house and the pier: whether each takes a sale now, whether its price sign shows
+// (the farmer near), and the kinds it buys.
+nlohmann::json ShopsState() {
+    return {{Shop1ItemView::SHOP_NAME, Shop(Shop1ItemView::Instance())}, {Shop2ItemView::SHOP_NAME, Shop(Shop2ItemView::Instance())}};
+}
+
+// Where the boat is on its trip, where it is in the world and how many boxes ride on it.
+nlohmann::json BoatJson() {
+    const BoatCtrl& boat = BoatCtrl::Instance();
+    const eng::SceneObject* go = boat.ItemGO.Get();
+    return {{"state", EnumName(boat.State())},
+            {"atBerth", boat.State() == BoatState::AtBerth},
+            {"position", go ? Vec(go->Position()) : nlohmann::json()},
+            {"boxes", boat.CarriedBoxCount()}};
+}
+
+// The purse and the sales still paying out: the gold, what they still owe, all gold ever
+// credited by sales, and how many sales are not yet paid in full.
+nlohmann::json SalesState() {
+    const CurrencyMgr& currency = CurrencyMgr::Instance();
+    return {{CurrencyMgr::GOLD, currency.Gold()},
+            {CurrencyMgr::OWED_GOLD, currency.OwedGold()},
+            {CurrencyMgr::GOLD_EARNED, currency.GoldEarned()},
+            {"running", BagMgr::Instance().RunningSales()}};
+}
+
 }  // namespace
 
 const char* OfferedAction() {
@@ -133,6 +167,12 @@ void AddFarmCommands(ScenarioDriver& driver) {
             const char* offer = OfferedAction();
             player["offer"] = offer ? nlohmann::json(offer) : nlohmann::json();
         }
-        driver.Print({{"state", {{"farm", FarmState()}, {"player", player}, {"bag", BagState()}}}});
+        driver.Print({{"state",
+                       {{"farm", FarmState()},
+                        {"player", player},
+                        {"bag", BagState()},
+                        {"shops", ShopsState()},
+                        {"boat", BoatJson()},
+                        {"sales", SalesState()}}}});
     });
 }

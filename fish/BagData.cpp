@@ -88,9 +88,3 @@ void BagData::ClearBox(int boxCount, const std::vector<std::string>& soldKinds) 
     for (const std::string& name : soldKinds)
         if (const int kind = KindOf(name)) SetFishNum(kind, 0);
 }
-
-int BagData::TemporaryFish(int kind) const { return ValidKind(kind) ? temporaryFish[kind - 1] : 0; }
-
-void BagData::TemporaryFishNum() { temporaryFish = fishNum; }
-
-void BagData::ClearTemporary() { temporaryFish.fill(0); }

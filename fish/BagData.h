@@ -67,14 +67,13 @@ public:
     // and each kind named in `soldKinds` ("fish1" ...) drops to 0; other names are skipped.
     void ClearBox(int boxCount, const std::vector<std::string>& soldKinds);
 
-    // The four counts as they were when a sale started, kept while its gold is paid out.
-    int TemporaryFish(int kind) const;
-    void TemporaryFishNum();
-    void ClearTemporary();
+    // The four counts now, kind 1 at index 0: a sale keeps this snapshot of its own, so sales
+    // that overlap never pay from each other's counts.
+    using Counts = std::array<int, KIND_COUNT>;
+    Counts TemporaryFishNum() const { return fishNum; }
 
 private:
-    std::array<int, KIND_COUNT> fishNum{};
+    Counts fishNum{};
     int boxIndex = 0;
     int curBoxFishNum = 0;
-    std::array<int, KIND_COUNT> temporaryFish{};
 };

@@ -2,6 +2,7 @@
 
 #include "core/bus/Send.h"
 #include "core/save/CurrencyMgr.h"
+#include "core/save/LocalSave.h"
 #include "core/state/LevelMgr.h"
 #include "farm/FishpondView.h"
 #include "farm/PlaneMgr.h"
@@ -332,9 +333,14 @@ void PlayerItemView::CheckUnLockPlane(eng::Collider& col) {
     goldFlyIntervalCount += 1;
     CurrencyMgr& currency = CurrencyMgr::Instance();
     if (currency.Gold() <= 0) return;
-    currency.SetGold(currency.Gold() - 1);
     eng::SceneObject& tile = col.GameObject();
-    Send::SendMsg(SendType::UnLockPlane, {&tile, 1});
+    {
+        // The coin leaves the purse and lands in the marker in one store batch, so a game
+        // killed between the two neither loses the coin nor pays it twice.
+        LocalSave::Batch batch;
+        currency.SetGold(currency.Gold() - 1);
+        Send::SendMsg(SendType::UnLockPlane, {&tile, 1});
+    }
     if (goldFlyIntervalCount > 5) {
         goldFlyIntervalCount = 0;
         CreateGoldFX::Instance().FlyToOneByOneLoop(tile.Find("GoldPoint"), 0.3f, 0.1f);

@@ -18,6 +18,9 @@
 #include "farm/FodderMgr.h"
 #include "farm/PlaneMgr.h"
 #include "fish/BagMgr.h"
+#include "fish/BoatCtrl.h"
+#include "fish/Shop1ItemView.h"
+#include "fish/Shop2ItemView.h"
 #include "player/CameraMgr.h"
 #include "player/PlayerMgr.h"
 #include "platform/base/Log.h"
@@ -59,6 +62,7 @@ void Launch::InitLogic() {
     CurrencyMgr::Instance().Init();
     FodderMgr::Instance().Init();
     LevelMgr::Instance().Init();
+    BoatCtrl::Instance().Init();
     ObjectPool::Instance().Init();
     BattleMgr::Instance().Init();
     GradeMgr::Instance().Init();
@@ -68,6 +72,8 @@ void Launch::InitLogic() {
     SignMgr::Instance().Init();
     SettingsMgr::Instance().Init();
     GameStateMgr::Instance().SwitchState(GameState::Battle);
+    // Gold a sale still owed when the game last stopped counts in on the open HUD.
+    CurrencyMgr::Instance().PayOwedGold();
 }
 
 void Launch::Update() {
@@ -75,4 +81,6 @@ void Launch::Update() {
     CameraMgr::Instance().m_Update();
     PlaneMgr::Instance().m_Update();
     FodderMgr::Instance().m_Update();
+    Shop1ItemView::Instance().m_Update();
+    Shop2ItemView::Instance().m_Update();
 }

@@ -8,6 +8,9 @@
 #include "core/state/GameStateMgr.h"
 #include "farm/PlaneMgr.h"
 #include "fish/BagMgr.h"
+#include "fish/BoatCtrl.h"
+#include "fish/Shop1ItemView.h"
+#include "fish/Shop2ItemView.h"
 #include "player/CameraMgr.h"
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
@@ -82,6 +85,9 @@ void LevelMgr::LoadLevel() {
     CameraMgr::Instance().Refresh();
     PlaneMgr::Instance().Refresh();
     BagMgr::Instance().Refresh();
+    BoatCtrl::Instance().Refresh();
+    Shop1ItemView::Instance().InitShop();
+    Shop2ItemView::Instance().InitShop();
     SDKBundle::OnGameStarted(eng::FormatInt(m_log_level));
 }
 

@@ -188,16 +188,11 @@ TEST_F(BagGame, LoadingTakesTheStoredBagAndReadsBrokenValuesAsTheNearestValidOne
 TEST_F(BagGame, TheSaleSnapshotCopiesTheFourCountsAndIsNeverStored) {
     Land("fish1(Clone)", 3);
     Land("fish4(Clone)", 5);
-    Bag().TemporaryFishNum();
+    const BagData::Counts snapshot = Bag().TemporaryFishNum();
     Bag().ClearBox(0, {"fish1", "fish2", "fish3", "fish4"});
-    EXPECT_EQ((std::array{Bag().TemporaryFish(1), Bag().TemporaryFish(2), Bag().TemporaryFish(3), Bag().TemporaryFish(4)}),
-              (std::array{3, 0, 0, 5}));
-    Bag().ClearTemporary();
-    EXPECT_EQ((std::array{Bag().TemporaryFish(1), Bag().TemporaryFish(2), Bag().TemporaryFish(3), Bag().TemporaryFish(4)}),
-              (std::array{0, 0, 0, 0}));
-    Bag().TemporaryFishNum();
-    Mgr().Refresh();  // a level load starts the snapshot empty
-    EXPECT_EQ(Bag().TemporaryFish(1), 0);
+    // A copy: emptying the bag afterwards leaves it as it was.
+    EXPECT_EQ(snapshot, (BagData::Counts{3, 0, 0, 5}));
+    EXPECT_EQ(Bag().TemporaryFishNum(), (BagData::Counts{0, 0, 0, 0}));
     EXPECT_FALSE(LocalSave::HasKey("TemporaryFish1"));
 }
 

@@ -4,6 +4,10 @@
 
 #include "farm/GoldPlaneItemView.h"
 #include "platform/scene/Time.h"
+#include "platform/store/SettingsStore.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 
 namespace {
@@ -90,6 +94,51 @@ TEST_F(PayingTest, AMarkerPaidDownUnlocksItsCell) {
     Run(1);  // the tile pops up
     EXPECT_TRUE(GroundBelow(eng::Vec3(-6, 0, -6)));
     EXPECT_EQ(View()->goldFlyIntervalCount, 999);  // the probe left the hidden marker
+}
+
+}  // namespace
+
+namespace {
+
+// What another reader of the store file sees of a payment at the moment the purse announces
+// the coin: the gold must still read as before, because it reaches the file only together
+// with the marker's new price.
+struct FileOnlooker {
+    eng::SettingsStore reader;
+    std::string markerKey;
+    std::vector<std::pair<int, int>> seen;  // (gold, marker price) in the file at each GoldChange
+
+    FileOnlooker(const std::filesystem::path& file, std::string key) : markerKey(std::move(key)) {
+        reader.Open(file);
+        Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack(this, &FileOnlooker::On));
+    }
+    ~FileOnlooker() { Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack(this, &FileOnlooker::On)); }
+    FileOnlooker(const FileOnlooker&) = delete;
+    FileOnlooker& operator=(const FileOnlooker&) = delete;
+    void On(const Payload&) { seen.emplace_back(reader.GetInt("Gold", -1), reader.GetInt(markerKey, -1)); }
+};
+
+TEST_F(PayingTest, ACoinReachesTheStoreFileTogetherWithTheMarkersNewPrice) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fishfarm-paying-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(eng::SettingsStore::Main().Open(dir / "settings.db"));
+    const auto marker = Marker(2, 2);
+    ASSERT_TRUE(marker);
+    const std::string key = std::string(GoldPlaneItemView::GOLD_PLANE) + marker->ItemGO()->Name();
+    Place(BEFORE_MARKER_2_2, 0);  // with no gold yet, nothing is paid
+    CurrencyMgr::Instance().SetGold(2);
+    LocalSave::SetInt(key, 40);
+    {
+        FileOnlooker onlooker(dir / "settings.db", key);
+        Ticks(3);
+        // Each coin was announced before either value reached the file.
+        EXPECT_EQ(onlooker.seen, (std::vector<std::pair<int, int>>{{2, 40}, {1, 39}}));
+        EXPECT_EQ(onlooker.reader.GetInt("Gold", -1), 0);
+        EXPECT_EQ(onlooker.reader.GetInt(key, -1), 38);
+    }
+    eng::SettingsStore::Main().Close();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

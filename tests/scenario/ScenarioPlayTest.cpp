@@ -1,6 +1,8 @@
 // The game binary played by another program through `--script -`: it reads each command as it
 // arrives and answers at once, so the program can look before it acts; and a whole pond cycle
 // played that way, tapping whatever button the HUD offers, within the README's figures.
+#include "tests/support/InteractiveGame.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -24,82 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The headless game with its standard input and output on pipes.
-class InteractiveGame {
-public:
-    explicit InteractiveGame(const fs::path& dataDir) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            const int null = ::open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            close(in[1]);
-            close(out[0]);
-            execl(FISHFARM_BINARY, FISHFARM_BINARY, "--headless", "--seed", "1", "--data-dir", dataDir.c_str(), "--script",
-                  "-", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        toGame = in[1];
-        fromGame = out[0];
-        signal(SIGPIPE, SIG_IGN);
-    }
-    ~InteractiveGame() {
-        if (toGame >= 0) close(toGame);
-        if (pid > 0) Wait();
-        if (fromGame >= 0) close(fromGame);
-    }
-
-    void Send(const std::string& command) {
-        const std::string line = command + "\n";
-        ASSERT_EQ(write(toGame, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        sent += command + "\n";
-    }
-    // The next line the game prints; none when it printed nothing for a minute (a safety net
-    // against a game that holds its answers back, not a measure of speed).
-    std::optional<nlohmann::json> Read() {
-        while (true) {
-            if (const auto nl = buffer.find('\n'); nl != std::string::npos) {
-                const std::string line = buffer.substr(0, nl);
-                buffer.erase(0, nl + 1);
-                return nlohmann::json::parse(line);
-            }
-            pollfd p{fromGame, POLLIN, 0};
-            if (poll(&p, 1, 60000) <= 0) return std::nullopt;
-            char chunk[4096];
-            const ssize_t n = read(fromGame, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    std::optional<nlohmann::json> Ask(const std::string& command) {
-        Send(command);
-        return Read();
-    }
-    // Ends the input; the game finishes the script and exits.
-    void EndInput() {
-        close(toGame);
-        toGame = -1;
-    }
-    int Wait() {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& Sent() const { return sent; }
-
-private:
-    pid_t pid = -1;
-    int toGame = -1;
-    int fromGame = -1;
-    std::string buffer;
-    std::string sent;
-};
+using test_support::InteractiveGame;
 
 class ScenarioPlay : public ::testing::Test {
 protected:
@@ -190,7 +117,6 @@ std::optional<Figures> ReadmeFigures() {
 TEST_F(ScenarioPlay, APondCyclePlayedByTappingTheOfferedButtonKeepsToTheReadmesFigures) {
     const auto claimed = ReadmeFigures();
     ASSERT_TRUE(claimed) << "README.md has no content-table row for a small fish1 pond";
-    const std::map<std::string, std::string> buttons{{"Scatter", "yumiao"}, {"Feed", "toushi"}, {"Catch", "shouhuo"}};
     InteractiveGame game(dir);
     game.Send("frames 2");
     const auto walked = game.Ask("walk -6 -20");
@@ -226,7 +152,7 @@ TEST_F(ScenarioPlay, APondCyclePlayedByTappingTheOfferedButtonKeepsToTheReadmesF
         if (offer.is_string()) {
             const std::string name = offer;
             tapped.emplace(name, frames);
-            game.Send("tap Win_BattleWindow/Root/" + buttons.at(name));
+            game.TapOffered(name);
             ++frames;
         } else {
             game.Send("frames " + std::to_string(POLL));
