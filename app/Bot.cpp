@@ -1,5 +1,6 @@
 #include "app/Bot.h"
 
+#include "fish/BagData.h"
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
 #include "platform/scene/Time.h"
@@ -32,9 +33,13 @@ constexpr float FACING = 0.9f;
 // The farmer's input comes a frame or two late, so he is steered towards a point this many
 // of his steps ahead on the way.
 constexpr float STEPS_AHEAD = 3.0f;
+constexpr float BRAKE_STEPS = 2.0f;
 // A walk that stalls this near its spot has come as near as the floor lets it.
 constexpr float NEAR_SPOT = 1.2f;
 constexpr int MAX_ATTEMPTS = 3;
+constexpr int MAX_PASSES = 4;
+// Fish the bag holds: ten boxes of ten.
+constexpr int BAG_FISH = BagData::MAX_COUNT * BagData::MAX_FISH_PER_BOX;
 // The candidates whose ways are looked for, nearest first, before a job is given up.
 constexpr std::size_t WAYS_TRIED = 3;
 // A way this much longer than the straight line sends the search to the next candidate too.
@@ -51,10 +56,9 @@ constexpr double WORK_IDLE = 8.0;
 constexpr double WORK_STALL = 6.0;
 constexpr double LOOK_AGAIN = 0.5;
 constexpr double COOL_DOWN = 10.0;
-// The map is read again when the farm changes, again when the unlock pop-ups and merge
-// slides are over, and now and then anyway.
-constexpr double MAP_SETTLE = 1.0;
-constexpr double MAP_AGAIN = 3.0;
+// The map is read again when the farm changes and again when the unlock pop-ups and merge
+// slides are over (and when a walk stalls).
+constexpr double MAP_SETTLE = 3.0;
 
 eng::Vec2 Flat(eng::Vec3 v) { return {v.x, v.z}; }
 
@@ -191,12 +195,12 @@ bool Bot::CoolingDown(const std::string& spot, double now) const {
 
 void Bot::RefreshMap(double now) {
     const MapKey key{sight.unlocks, sight.merges, static_cast<int>(sight.ponds.size())};
-    if (key == mapKey && now < mapDue) return;
+    if (key == mapKey && (!mapDue || now < *mapDue)) return;
     if (!(key == mapKey)) {
         mapKey = key;
         mapDue = now + MAP_SETTLE;  // once more when the new floor has popped up
     } else {
-        mapDue = now + MAP_AGAIN;
+        mapDue.reset();
     }
     map.Build();
     // New floor may open a shorter way for a walk under way.
@@ -209,7 +213,7 @@ void Bot::Step() {
     const double clock = eng::Time::TimeSinceStart();
     if (startTime < 0) startTime = clock - eng::Time::DeltaTime();
     const double now = clock - startTime;
-    BotEyes::Look(sight);
+    eyes.Look(sight);
     lastStep = Flat(sight.farmer) - lastFarmer;
     lastFarmer = Flat(sight.farmer);
     // Play starts once the farmer stands on the farm and the HUD shows.
@@ -235,18 +239,26 @@ void Bot::Step() {
         return;
     }
     RefreshMap(now);
-    if (task.job == Job::None) Choose(now);
-    switch (task.job) {
-        case Job::Work: DoWork(now); break;
-        case Job::Pay: DoPay(now); break;
-        case Job::Sell: DoSell(now); break;
-        case Job::Wait:
-            hands.Release();
-            if (now - task.since >= LOOK_AGAIN) Done();
-            break;
-        case Job::None: break;
+    // A step that ends in another phase (or job) without touching the screen goes straight on
+    // with the next, so arriving, turning and tapping do not each wait for a frame.
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        if (task.job == Job::None) Choose(now);
+        const Job job = task.job;
+        const Phase phase = task.phase;
+        const int events = hands.Events();
+        switch (task.job) {
+            case Job::Work: DoWork(now); break;
+            case Job::Pay: DoPay(now); break;
+            case Job::Sell: DoSell(now); break;
+            case Job::Wait:
+                hands.Release();
+                if (now - task.since >= LOOK_AGAIN) Done();
+                break;
+            case Job::None: break;
+        }
+        if (hands.Events() != events || (task.job == job && task.phase == phase)) break;
     }
-    if (task.job == Job::None) Choose(now);  // the next job starts in the next frame
+    if (task.job == Job::None) Choose(now);
     idle = task.job == Job::Wait;
 }
 
@@ -255,7 +267,9 @@ void Bot::Step() {
 void Bot::Choose(double now) {
     task = Task{};
     if (map.Empty()) return ChooseWait(now);
-    if (sight.bagFull && ChooseSale(now)) return;
+    // A full bag: ten full boxes on the back, or as many fish on the HUD's counters as ten
+    // boxes hold (a sale of one shop's kinds leaves the other kinds counted on fewer boxes).
+    if ((sight.bagFull || sight.Carried() >= BAG_FISH) && ChooseSale(now)) return;
     if (ChooseMarker(now)) return;
     if (ChooseWork(now)) return;
     if (sight.Carried() > 0 && ChooseSale(now)) return;
@@ -272,11 +286,15 @@ void Bot::ChooseWait(double now) {
 }
 
 bool Bot::ChooseSale(double now) {
+    // The shop that buys the most of what is carried (the nearer of two that buy as much).
     const BotEyes::Shop* best = nullptr;
     for (const BotEyes::Shop& shop : sight.shops) {
         if (!shop.open || sight.CarriedFor(shop) == 0 || CoolingDown("shop " + std::to_string(shop.number), now)) continue;
-        if (!best || glm::distance(Farmer(), Flat(shop.trigger.center)) < glm::distance(Farmer(), Flat(best->trigger.center)))
-            best = &shop;
+        const auto better = [&] {
+            if (sight.CarriedFor(shop) != sight.CarriedFor(*best)) return sight.CarriedFor(shop) > sight.CarriedFor(*best);
+            return glm::distance(Farmer(), Flat(shop.trigger.center)) < glm::distance(Farmer(), Flat(best->trigger.center));
+        };
+        if (!best || better()) best = &shop;
     }
     if (!best) return false;
     // Inside the trigger, where the floor is widest.
@@ -405,7 +423,7 @@ bool Bot::ChooseWork(double now) {
     task.face = c.spot.face;
     task.spot = c.spot.name;
     task.doing = "walking to " + c.spot.name + " to " + task.action;
-    route = BotRoute(at, std::move(bestPath), now);
+    route = BotRoute(at, std::move(bestPath), now, true);
     Enter(Phase::Walk, now);
     return true;
 }
@@ -448,7 +466,7 @@ std::optional<std::vector<eng::Vec2>> Bot::Way(eng::Vec2 to, std::optional<eng::
 bool Bot::PlanRoute(double now, eng::Vec2 to, const std::optional<BotMap::Area>& within, std::optional<eng::Vec2> face) {
     auto path = Way(to, face, within);
     if (!path) return false;
-    route = BotRoute(Farmer(), std::move(*path), now);
+    route = BotRoute(Farmer(), std::move(*path), now, face.has_value());
     return true;
 }
 
@@ -466,6 +484,11 @@ bool Bot::WalkTo(double now) {
         if (glm::distance(next, task.stand) <= tolerance || (passes && left < glm::length(lastStep))) {
             hands.Release();
             return true;
+        }
+        // Within two steps: stop and go on from standing, whose first steps are short.
+        if (left < BRAKE_STEPS * glm::length(lastStep)) {
+            hands.Release();
+            return false;
         }
     }
     if (route.Empty() || route.Stalled(now)) {
@@ -497,14 +520,13 @@ bool Bot::TurnToFace(double now) {
                 return true;
             }
             if (hands.Down()) {
-                hands.Release();
+                hands.Release();  // to stand first, so the push moves him least
                 task.turn = 0;
             }
             return false;
-        case 1: hands.Steer(task.face); return false;   // down
-        case 2: hands.Steer(task.face); return false;   // the drag
-        case 3: hands.Release(); return false;
-        case 4: return false;                           // the turn shows
+        case 1: hands.Steer(task.face); return false;  // down and the drag
+        case 2: hands.Release(); return false;
+        case 3: return false;                          // the turn shows
         default:
             task.turn = 0;
             ++task.turns;
@@ -527,7 +549,6 @@ void Bot::DoWork(double now) {
             if (TurnToFace(now)) Enter(Phase::Tap, now);
             return;
         case Phase::Tap: {
-            if (hands.Down()) return hands.Release();
             if (IsWorking(sight.state)) {
                 task.lastUseful = task.workSince = now;
                 task.doing = std::string(Working(task.action)) + " at " + task.spot;

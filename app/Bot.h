@@ -3,8 +3,8 @@
 // would, through the player's own inputs only (drags on the HUD's joystick and taps on its
 // action buttons, BotHands) and deciding from what a player sees (BotEyes). Its plan, looked
 // at again whenever a job is done:
-//   1. the bag is full: sell at a shop that buys what is carried (the pier only while its boat
-//      lies there);
+//   1. the bag is full (or the HUD counts as many fish as it holds): sell at the shop that buys
+//      the most of what is carried (the pier only while its boat lies there);
 //   2. the gold shown pays for a shown price marker: pay into the cheapest, saving for a new
 //      pond while one is on show (no floor is bought then);
 //   3. a pond offers its next step (fry, feed, or a catch the bag has room for): take it at
@@ -132,6 +132,7 @@ private:
     int exitCode = 0;
     std::optional<double> boughtAt;
 
+    BotEyes eyes;
     BotEyes::Sight sight;
     BotMap map;
     BotHands hands;
@@ -149,5 +150,5 @@ private:
         int unlocks = -1, merges = -1, ponds = -1;
         bool operator==(const MapKey&) const = default;
     } mapKey;
-    double mapDue = 0;
+    std::optional<double> mapDue;
 };

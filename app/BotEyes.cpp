@@ -53,56 +53,6 @@ void SeePond(const FishpondView& pond, BotEyes::Pond& seen) {
     }
 }
 
-bool BoatAtBerth(const LevelInfo& level) {
-    const eng::SceneObject* root = level.ItemGO();
-    const eng::SceneObject* boat = root ? root->Find("Boat") : nullptr;
-    const eng::SceneObject* berth = level.BoatInPoint();
-    if (!boat || !berth) return true;  // no boat to wait for
-    const eng::Vec3 d = boat->Position() - berth->Position();
-    return glm::length(eng::Vec2(d.x, d.z)) <= BERTH_REACH;
-}
-
-void SeeShops(std::vector<BotEyes::Shop>& shops) {
-    shops.clear();
-    const LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
-    const eng::SceneObject* root = level ? level->ItemGO() : nullptr;
-    if (!root) return;
-    for (int number : {1, 2}) {
-        const std::string name = std::to_string(number);
-        const eng::SceneObject* shop = root->Find("OtherRoot/shop" + name);
-        const eng::SceneObject* trigger = shop ? shop->Find("Shop" + name + "Trigger") : nullptr;
-        const eng::BoxCollider* box = trigger ? trigger->GetComponent<eng::BoxCollider>() : nullptr;
-        if (!box || !trigger->ActiveInHierarchy()) continue;
-        BotEyes::Shop seen;
-        seen.number = number;
-        seen.trigger = box->Bounds();
-        // The kinds on the shop's sign, as the level lists them under its "SellFishRoot".
-        if (const eng::SceneObject* list = shop->Find("SellFishRoot"))
-            for (const auto& child : list->Children())
-                if (const int kind = KindOf(child->Name())) seen.kinds.push_back(kind);
-        seen.open = number != 2 || BoatAtBerth(*level);
-        shops.push_back(std::move(seen));
-    }
-}
-
-// The prices on the shop signs: the house names fish1 and fish2, the pier fish3 and fish4.
-void SeePrices(std::array<int, 4>& prices) {
-    prices = {};
-    const LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
-    const eng::SceneObject* root = level ? level->ItemGO() : nullptr;
-    if (!root) return;
-    const char* labels[] = {"iconbj/money/Text (TMP)", "iconbj (1)/money/Text (TMP)"};
-    for (int number : {1, 2}) {
-        const eng::SceneObject* sign = root->Find("OtherRoot/shop" + std::to_string(number) + "/Canvas/enter");
-        for (int k = 0; k < 2 && sign; ++k) {
-            const eng::SceneObject* label = sign->Find(labels[k]);
-            const eng::Text3D* text = label ? label->GetComponent<eng::Text3D>() : nullptr;
-            const auto price = text ? eng::ParseInt(text->Text()) : std::nullopt;
-            if (price && *price > 0) prices[static_cast<std::size_t>((number - 1) * 2 + k)] = static_cast<int>(*price);
-        }
-    }
-}
-
 }  // namespace
 
 int BotEyes::Sight::CarriedFor(const Shop& shop) const {
@@ -127,6 +77,58 @@ const BotEyes::Shop* BotEyes::Sight::FindShop(int number) const {
     for (const Shop& shop : shops)
         if (shop.number == number) return &shop;
     return nullptr;
+}
+
+void BotEyes::FindShops() {
+    shopParts.clear();
+    boat = berth = level = eng::ObjectRef();
+    const LevelInfo* info = LevelMgr::Instance().CurLevelInfo();
+    eng::SceneObject* root = info ? info->ItemGO() : nullptr;
+    if (!root) return;
+    level = root->Ref();
+    if (eng::SceneObject* b = root->Find("Boat")) boat = b->Ref();
+    if (eng::SceneObject* b = info->BoatInPoint()) berth = b->Ref();
+    // The house's sign names fish1 and fish2, the pier's fish3 and fish4.
+    const char* labels[] = {"Canvas/enter/iconbj/money/Text (TMP)", "Canvas/enter/iconbj (1)/money/Text (TMP)"};
+    for (int number : {1, 2}) {
+        const std::string name = std::to_string(number);
+        eng::SceneObject* shop = root->Find("OtherRoot/shop" + name);
+        eng::SceneObject* trigger = shop ? shop->Find("Shop" + name + "Trigger") : nullptr;
+        eng::BoxCollider* box = trigger ? trigger->GetComponent<eng::BoxCollider>() : nullptr;
+        if (!box) continue;
+        ShopParts parts;
+        parts.number = number;
+        parts.trigger = box->RefAs<eng::BoxCollider>();
+        // The kinds it buys, as the level lists them under its "SellFishRoot".
+        if (const eng::SceneObject* list = shop->Find("SellFishRoot"))
+            for (const auto& child : list->Children())
+                if (const int kind = KindOf(child->Name())) parts.kinds.push_back(kind);
+        for (std::size_t k = 0; k < 2; ++k)
+            if (eng::SceneObject* label = shop->Find(labels[k]))
+                if (eng::Text3D* text = label->GetComponent<eng::Text3D>()) parts.prices[k] = text->RefAs<eng::Text3D>();
+        shopParts.push_back(std::move(parts));
+    }
+}
+
+void BotEyes::SeeShops(Sight& sight) const {
+    sight.shops.clear();
+    sight.prices = {};
+    // The pier takes a sale while the boat lies at its berth.
+    bool boatIn = true;
+    if (const eng::SceneObject* b = boat.Get(); b && berth.Get()) {
+        const eng::Vec3 d = b->Position() - berth.Get()->Position();
+        boatIn = glm::length(eng::Vec2(d.x, d.z)) <= BERTH_REACH;
+    }
+    for (const ShopParts& parts : shopParts) {
+        const eng::BoxCollider* box = parts.trigger.Get();
+        if (!box || !box->GameObject().ActiveInHierarchy()) continue;
+        sight.shops.push_back({parts.number, box->Bounds(), parts.kinds, parts.number != 2 || boatIn});
+        for (std::size_t k = 0; k < 2; ++k) {
+            const eng::Text3D* text = parts.prices[k].Get();
+            const auto price = text ? eng::ParseInt(text->Text()) : std::nullopt;
+            if (price && *price > 0) sight.prices[static_cast<std::size_t>((parts.number - 1) * 2) + k] = static_cast<int>(*price);
+        }
+    }
 }
 
 void BotEyes::Look(Sight& sight) {
@@ -193,6 +195,7 @@ void BotEyes::Look(Sight& sight) {
             if (!price || !box) continue;
             sight.markers.push_back({marker->Coord()[0], marker->Coord()[1], box->Bounds(), *price, go->CompareTag(FishpondView::FISHPOND)});
         }
-    SeeShops(sight.shops);
-    SeePrices(sight.prices);
+    const LevelInfo* info = LevelMgr::Instance().CurLevelInfo();
+    if (!info || !level.Get() || level.Get() != info->ItemGO()) FindShops();
+    SeeShops(sight);
 }

@@ -7,8 +7,11 @@
 // and the kinds their signs buy, and whether the boat lies at the pier. A player sees the
 // same on the screen; the bot decides from this alone.
 #include "farm/PointState.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Bounds.h"
+#include "platform/render/Text3D.h"
 #include "platform/scene/Math.h"
+#include "platform/scene/ObjectRef.h"
 #include "player/PlayerState.h"
 
 #include <array>
@@ -73,5 +76,21 @@ public:
     };
 
     // Looks at the game now; fills `sight` in place, keeping its storage between looks.
-    static void Look(Sight& sight);
+    void Look(Sight& sight);
+
+private:
+    // The parts of a shop that are looked at, found once a level.
+    struct ShopParts {
+        int number = 0;
+        eng::Ref<eng::BoxCollider> trigger;
+        std::vector<int> kinds;
+        std::array<eng::Ref<eng::Text3D>, 2> prices;  // the sign's labels, for its two kinds
+    };
+    void FindShops();
+    void SeeShops(Sight& sight) const;
+
+    eng::ObjectRef level;  // the level the parts belong to
+    std::vector<ShopParts> shopParts;
+    eng::ObjectRef boat;
+    eng::ObjectRef berth;
 };

@@ -35,14 +35,15 @@ bool BotHands::Steer(eng::Vec2 direction) {
         press = *at;
         eng::Input::InjectPointerDown(press);
         pressed = true;
-        moved = false;
-        return true;
+        ++events;
     }
+    // The drag goes out with the press, as a quick finger's would: the joystick takes both in
+    // the same frame. Screen right is world +x and screen up is world +z.
     const float length = glm::length(direction);
     const eng::Vec2 d = length > 0 ? direction / length : eng::Vec2(0);
-    // Screen right is world +x and screen up is world +z.
     eng::Input::InjectPointerMove(press + d * JOYSTICK_DRAG_PIXELS);
     moved = true;
+    ++events;
     return true;
 }
 
@@ -51,18 +52,17 @@ void BotHands::Release() {
     eng::Input::InjectPointerUp();
     pressed = false;
     moved = false;
+    ++events;
 }
 
 bool BotHands::Tap(std::string_view action) {
-    if (pressed) {
-        Release();
-        return false;
-    }
     eng::Button* button = ActionButton(action);
     eng::UiRect* rect = button ? button->GameObject().GetComponent<eng::UiRect>() : nullptr;
     if (!rect) return false;
+    Release();  // off the joystick first, in the same frame
     const eng::Vec2 centre = rect->ScreenRect().Centre();
     eng::Input::InjectPointerDown(centre);
     eng::Input::InjectPointerUp();
+    events += 2;
     return true;
 }

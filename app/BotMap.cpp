@@ -20,8 +20,8 @@ constexpr float DIAGONAL = 1.41421356f;
 // other way.
 constexpr float EDGE_PENALTY = 6.0f;
 // How far the floor is looked for around the start (the farmer may stand on an edge that
-// falls between samples) and around the goal.
-constexpr float START_REACH = 2.0f;
+// falls between samples, or off the floor, where a merge has made water) and around the goal.
+constexpr float START_REACH = 8.0f;
 constexpr float GOAL_REACH = 1.0f;
 
 }  // namespace

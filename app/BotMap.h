@@ -35,7 +35,8 @@ public:
     std::vector<eng::Vec2> RoomiestIn(const Area& area, std::size_t count) const;
 
     // A way from `from` to `to` (world x, z): the points to walk through, ending at `to`.
-    // None when no way on the floor joins them; with `within`, the way stays inside it.
+    // None when no way on the floor joins them; with `within`, the way stays inside it. From
+    // off the floor the way starts straight for the nearest floor.
     std::optional<std::vector<eng::Vec2>> Path(eng::Vec2 from, eng::Vec2 to,
                                                const std::optional<Area>& within = std::nullopt) const;
     // The walking length of a path from `from`.

@@ -17,7 +17,8 @@ float Along(eng::Vec2 a, eng::Vec2 b, eng::Vec2 p) {
 
 }  // namespace
 
-BotRoute::BotRoute(eng::Vec2 start, std::vector<eng::Vec2> way, double now) : points(std::move(way)), lastGain(now) {
+BotRoute::BotRoute(eng::Vec2 start, std::vector<eng::Vec2> way, double now, bool lastLeg)
+    : points(std::move(way)), keepLastLeg(lastLeg), lastGain(now) {
     points.insert(points.begin(), start);
     best = Remaining(start);
 }
@@ -58,7 +59,10 @@ eng::Vec2 BotRoute::Steer(eng::Vec2 at, double now, float lookAhead) {
         float ahead = lookAhead;
         std::size_t k = segment + 1;
         aim = points[k];
+        // Not past the start of the last leg before the farmer is on it.
+        const std::size_t last = keepLastLeg && points.size() >= 3 ? points.size() - 2 : points.size() - 1;
         while (true) {
+            if (k > last) break;
             const float d = glm::distance(on, points[k]);
             if (d >= ahead) {
                 aim = on + (points[k] - on) * (ahead / d);

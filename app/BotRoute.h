@@ -14,7 +14,9 @@ public:
     static constexpr double STALL_SECONDS = 1.5;
 
     BotRoute() = default;
-    BotRoute(eng::Vec2 start, std::vector<eng::Vec2> points, double now);
+    // With `keepLastLeg` the farmer walks the last leg of the way whole (he is steered no
+    // farther than its start until he is on it), so he arrives heading along it.
+    BotRoute(eng::Vec2 start, std::vector<eng::Vec2> points, double now, bool keepLastLeg = false);
 
     bool Empty() const { return points.empty(); }
     eng::Vec2 End() const { return points.back(); }
@@ -31,6 +33,7 @@ public:
 private:
     std::vector<eng::Vec2> points;  // points[0] is where the way started
     std::size_t segment = 0;        // the farmer is on points[segment] -> points[segment + 1]
+    bool keepLastLeg = false;
     float best = 0;                 // the least remaining length so far
     double lastGain = 0;
 };

@@ -1,5 +1,6 @@
-// The autoplayer played by the real game binary, headless: it buys a whole farm, plays the
-// same run for the same seed and frame time, and gives up with exit code 3 on a farm where
+// The autoplayer played by the real game binary, headless: from a fresh start it sells its
+// first fish and buys the first cells, with gold enough it buys the whole farm, it plays the
+// same run for the same seed and frame time, and it gives up with exit code 3 on a farm where
 // nothing can get on, saying what it was trying to do.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -133,6 +134,27 @@ TEST_F(BotRun, WithGoldEnoughForEverythingTheBotBuysTheWholeFarmAndEnds) {
     EXPECT_LT(again.Line("summary")["seconds"].get<double>(), 6.0);
     EXPECT_LT(again.Line("botSummary")["wholeFarm"].get<double>(), 0.1);
     EXPECT_TRUE(again.Line("botSummary")["firstUnlock"].is_null());  // nothing left to buy
+}
+
+TEST_F(BotRun, FromAFreshStartAFewMinutesBuyTheFirstCellsWithFishSoldAtTheShopHouse) {
+    const GameRun run = Game({"--headless", "--bot", "--seconds", "240", "--seed", "3", "--data-dir", (dir / "fresh").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json summary = run.Line("botSummary");
+    ASSERT_TRUE(summary.is_object()) << run.out;
+    EXPECT_EQ(summary["result"], "time up");
+    EXPECT_GE(summary["unlocks"].get<int>(), 3);
+    // The first pond's fish1, sold at the house for the 5 gold its sign asks, paid the cells.
+    const int sold = summary["sold"]["fish1"].get<int>();
+    EXPECT_GE(sold, 12);
+    EXPECT_LE(sold, summary["caught"]["fish1"].get<int>());
+    EXPECT_EQ(summary["earned"], 5 * sold);
+    EXPECT_GT(summary["spent"].get<int>(), 0);
+    EXPECT_LE(summary["spent"].get<int>() + summary["gold"].get<int>(), summary["earned"].get<int>());
+    // A line each minute, the earnings growing.
+    const auto minutes = run.Minutes();
+    ASSERT_EQ(minutes.size(), 4u);
+    EXPECT_GT(minutes[3]["earned"].get<int>(), minutes[0]["earned"].get<int>());
+    EXPECT_EQ(run.Line("summary")["errors"], 0) << run.err;
 }
 
 TEST_F(BotRun, TheSameSeedAndFrameTimePlayTheSameRun) {
