@@ -30,7 +30,7 @@ start-up. With --window auto (the default) their spread is steered by the farm's
 bought farm. After the last kill the game plays on, unkilled, until the whole farm is bought
 (unless --no-finish), and that is checked like every restart.
 
-Any error line ("[E]") of the game, a store file moved aside as broken, or a run that fails
+Any error line ("[E]") of the game, a sanitizer's report, a store file moved aside as broken, or a run that fails
 counts as a violation too.
 
 Usage:
@@ -317,10 +317,15 @@ def compare_view(farm: Farm, saved: Saved, state: dict) -> list[str]:
     return v
 
 
+# Besides the game's own error lines, what a sanitized build prints when it finds a fault.
+SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
 def error_lines(file: Path) -> list[str]:
     if not file.exists():
         return []
-    return [line for line in file.read_text(errors="replace").splitlines() if line.startswith("[E]")]
+    return [line for line in file.read_text(errors="replace").splitlines()
+            if line.startswith("[E]") or any(report in line for report in SANITIZER_REPORTS)]
 
 
 class KillTest:
