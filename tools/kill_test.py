@@ -8,8 +8,9 @@ kill it
   1. copies the store file and its write-ahead log as they lie on disk and reads the copy with
      sqlite3 (the game's own files stay untouched), checks that it is a sound database and
      checks the invariants of the saved farm:
-       - "Gold" and "OwedGold" >= 0, "BoxIndex" 0-10, "CurBoxFish" 0-9, "Fish1".."Fish4" >= 0
-         and at most 100 together;
+       - "Gold" and "OwedGold" >= 0, "BoxIndex" 0-10, "CurBoxFish" 0-9 (0 with no box),
+         "Fish1".."Fish4" >= 0 (their total is reported: counted per kind, it may pass the 100
+         fish of ten boxes after a sale that took boxes shared with kinds it did not buy);
        - a marker's remaining price ("GoldPlane<name>") is never above its authored price, and
          a marker is paid off exactly when the cell it sells is unlocked;
        - "UnlockPlaneNum" equals the number of cells and ponds bought through markers;
@@ -65,7 +66,6 @@ import check_level  # noqa: E402  (the level as the game reads it)
 DEFAULT_BINARY = REPO / "build" / "app" / "fishfarm"
 STORE = "settings.db"
 BAG_KEYS = ("Fish1", "Fish2", "Fish3", "Fish4", "BoxIndex", "CurBoxFish")
-BAG_FISH = 100
 MAX_BOX_INDEX = 10
 MAX_BOX_FISH = 9
 # Game seconds a life may play on; far beyond any kill, so the farm bought mid-life plays on.
@@ -223,8 +223,13 @@ def check_invariants(farm: Farm, saved: Saved) -> list[str]:
     if not 0 <= top <= MAX_BOX_FISH:
         v.append(f"CurBoxFish is {top}, outside 0-{MAX_BOX_FISH}")
     fish = [saved.int(f"Fish{k}") for k in range(1, 5)]
-    if min(fish) < 0 or sum(fish) > BAG_FISH:
-        v.append(f"fish carried {fish}: each must be 0 or more and at most {BAG_FISH} together")
+    # The bag counts fish per kind, not per box: a sale takes its sold fish's boxes rounded up,
+    # so the kinds that stay may count more fish than the boxes left hold, and the total may
+    # pass the hundred that ten boxes hold. The largest total is reported instead.
+    if min(fish) < 0:
+        v.append(f"fish carried {fish}: a count below 0")
+    if box == 0 and top != 0:
+        v.append(f"CurBoxFish is {top} with no box on the back")
 
     paid = bought = 0
     for marker in farm.markers.values():
@@ -335,7 +340,10 @@ class KillTest:
         self.work = work
         self.farm = Farm(args.content)
         self.random = random.Random(args.seed)
-        self.window = args.window if args.window is not None else 0.2
+        self.window = args.window if args.window is not None else MIN_WINDOW
+        self.played = 0.0  # wall seconds the lives played past their start-up
+        self.largest_bag = 0
+        self.last_kill_unlocks = 0
         self.startup = 0.1  # wall seconds to the first frame, measured as the test goes
         self.kills = self.restarts = self.startup_kills = 0
         self.ended_early = 0
@@ -386,17 +394,19 @@ class KillTest:
         self.violation(where, "the restart printed no state")
         return None
 
-    def check_restart(self, where: str, seed: int) -> None:
+    def check_restart(self, where: str, seed: int) -> Saved | None:
+        """Checks the store, a restart's view of it and the store after the restart, which it returns."""
         saved = self.read(where)
         if saved is None:
-            return
+            return None
         state = self.view(where, seed)
         if state is not None:
             for text in compare_view(self.farm, saved, state):
                 self.violation(where, text)
         after = self.read(where + ", after the restart")
         if after is None:
-            return
+            return None
+        self.largest_bag = max(self.largest_bag, sum(saved.int(f"Fish{k}") for k in range(1, 5)))
         # The restart may only have paid owed gold into the purse, counted itself and recorded
         # what it read for keys never written before.
         for key in set(saved.values) | set(after.values):
@@ -408,28 +418,31 @@ class KillTest:
         if after.int("Gold") + after.int("OwedGold") != saved.int("Gold") + max(0, saved.int("OwedGold")):
             self.violation(where, f"the restart turned Gold {saved.int('Gold')} and OwedGold {saved.int('OwedGold')} "
                                   f"into {after.int('Gold')} and {after.int('OwedGold')}")
+        return after
 
     def progress(self, saved: Saved | None) -> float:
+        """How far the run to the whole farm has come, 0 to 1, about in step with game time: the
+        farm earns faster as it grows, so that the gold earned grows about with the square of
+        the time played."""
         if saved is None:
             return 0.0
-        return min(1.0, saved.int("GoldEarned") / self.farm.total_price)
+        return min(1.0, saved.int("GoldEarned") / self.farm.total_price) ** 0.5
 
-    def steer(self, before: float, after: float, kills_left: int) -> None:
-        """Widens the kill window when the farm grows too slowly for the kills left, and narrows it when too fast."""
-        if self.args.window is not None or kills_left <= 0:
+    def steer(self, progress: float, kills_left: int) -> None:
+        """Sets the kill window so that the kills left spread over the play the farm still needs,
+        at the pace of the play so far."""
+        if self.args.window is not None or kills_left <= 0 or self.played <= 0 or progress <= 0:
             return
-        wanted = (1.0 - after) / kills_left
-        made = after - before
-        if made < wanted:
-            self.window = min(MAX_WINDOW, self.window * 1.08)
-        else:
-            self.window = max(MIN_WINDOW, self.window / 1.08)
+        left = (1.0 - progress) * self.played / progress
+        wanted = min(MAX_WINDOW, max(MIN_WINDOW, left / kills_left))
+        self.window = 0.8 * self.window + 0.2 * wanted
 
     def life(self, number: int) -> None:
         """One start of the autoplayer, killed at a random moment."""
         where = f"kill {number}"
         seed = self.args.seed * 100_003 + number
         delay = self.random.uniform(0, self.startup + 2 * self.window)
+        self.played += max(0.0, delay - self.startup)
         out, err = self.work / "bot.out", self.work / "bot.err"
         with open(out, "w") as stdout, open(err, "w") as stderr:
             game = subprocess.Popen(self.game("--bot", "--seconds", str(LIFE_SECONDS), "--seed", str(seed)),
@@ -451,8 +464,6 @@ class KillTest:
             self.kills += 1
         for line in error_lines(err):
             self.violation(where, f"the autoplayer logged {line}")
-        if self.args.verbose:
-            print(f"kill {number}: after {delay:.3f} s, window {self.window:.3f} s", flush=True)
 
     def finish(self) -> None:
         """The last run, unkilled, to the whole farm."""
@@ -485,17 +496,17 @@ class KillTest:
         self.data_dir.mkdir(parents=True, exist_ok=True)
         self.measure_startup()
         self.check_restart("the first start", self.args.seed)
-        progress = self.progress(self.read("before the first kill"))
         for number in range(1, self.args.kills + 1):
             self.life(number)
-            self.check_restart(f"kill {number}", self.args.seed + number)
-            after = self.progress(self.read(f"kill {number}"))
-            if after >= 1.0 and self.whole_farm_at is None:
-                saved = self.read(f"kill {number}")
-                if saved is not None and saved.int("UnlockPlaneNum") == len(self.farm.markers):
-                    self.whole_farm_at = number
-            self.steer(progress, after, self.args.kills - number)
-            progress = after
+            saved = self.check_restart(f"kill {number}", self.args.seed + number)
+            if saved and self.whole_farm_at is None and saved.int("UnlockPlaneNum") == len(self.farm.markers):
+                self.whole_farm_at = number
+            self.steer(self.progress(saved), self.args.kills - number)
+            if saved:
+                self.last_kill_unlocks = saved.int("UnlockPlaneNum")
+            if self.args.verbose:
+                print(f"kill {number}: {self.last_kill_unlocks} unlocks, progress {self.progress(saved):.3f}, "
+                      f"next window {self.window:.3f} s", flush=True)
         if not self.args.no_finish:
             self.finish()
         elapsed = time.monotonic() - started
@@ -506,7 +517,9 @@ class KillTest:
               f"{self.ended_early} runs ended before their kill, {self.restarts} restarts, "
               f"{len(self.violations)} violations in {elapsed:.0f} s")
         print(f"kill_test: the farm at the end: {bought} of {len(self.farm.markers)} unlocks, {earned} gold earned"
-              + (f"; whole after kill {self.whole_farm_at}" if self.whole_farm_at else ""))
+              + (f"; whole after kill {self.whole_farm_at}" if self.whole_farm_at
+                 else f"; {self.last_kill_unlocks} after the last kill")
+              + f"; the most fish in the bag at a kill: {self.largest_bag}")
         return 1 if self.violations else 0
 
 
