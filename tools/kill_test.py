@@ -78,6 +78,9 @@ FINISH_TIMEOUT = 3600
 # Bounds of the adaptive kill window, in wall seconds.
 MIN_WINDOW = 0.02
 MAX_WINDOW = 5.0
+# The farm is due whole at this share of the kills; the window changes by this factor a kill.
+SCHEDULE = 0.95
+STEER = 1.03
 
 
 class BadArguments(Exception):
@@ -341,7 +344,6 @@ class KillTest:
         self.farm = Farm(args.content)
         self.random = random.Random(args.seed)
         self.window = args.window if args.window is not None else MIN_WINDOW
-        self.played = 0.0  # wall seconds the lives played past their start-up
         self.largest_bag = 0
         self.last_kill_unlocks = 0
         self.startup = 0.1  # wall seconds to the first frame, measured as the test goes
@@ -428,33 +430,30 @@ class KillTest:
             return 0.0
         return min(1.0, saved.int("GoldEarned") / self.farm.total_price) ** 0.5
 
-    def steer(self, progress: float, kills_left: int) -> None:
-        """Sets the kill window so that the kills left spread over the play the farm still needs,
-        at the pace of the play so far."""
-        if self.args.window is not None or kills_left <= 0 or self.played <= 0 or progress <= 0:
-            return
-        left = (1.0 - progress) * self.played / progress
-        wanted = min(MAX_WINDOW, max(MIN_WINDOW, left / kills_left))
-        self.window = 0.8 * self.window + 0.2 * wanted
+    def steer(self, progress: float, kills_done: int) -> None:
+        """Widens the kill window a little while the farm is behind a schedule that buys it whole
+        just before the last kill, and narrows it while the farm is ahead."""
+        if self.args.window is None:
+            due = kills_done / (SCHEDULE * self.args.kills)
+            step = STEER if progress < min(1.0, due) else 1 / STEER
+            self.window = min(MAX_WINDOW, max(MIN_WINDOW, self.window * step))
 
     def life(self, number: int) -> None:
         """One start of the autoplayer, killed at a random moment."""
         where = f"kill {number}"
         seed = self.args.seed * 100_003 + number
         delay = self.random.uniform(0, self.startup + 2 * self.window)
-        self.played += max(0.0, delay - self.startup)
-        out, err = self.work / "bot.out", self.work / "bot.err"
-        with open(out, "w") as stdout, open(err, "w") as stderr:
+        err = self.work / "bot.err"
+        with open(err, "w") as stderr:
             game = subprocess.Popen(self.game("--bot", "--seconds", str(LIFE_SECONDS), "--seed", str(seed)),
-                                    stdout=stdout, stderr=stderr)
+                                    stdout=subprocess.DEVNULL, stderr=stderr)
             self.restarts += 1
             time.sleep(delay)
             ended = game.poll() is not None
             if not ended:
                 os.kill(game.pid, signal.SIGKILL)
             code = game.wait()
-        text = out.read_text(errors="replace")
-        if "{" not in text:
+        if delay < self.startup:
             self.startup_kills += 1
         if ended:
             self.ended_early += 1
@@ -501,7 +500,7 @@ class KillTest:
             saved = self.check_restart(f"kill {number}", self.args.seed + number)
             if saved and self.whole_farm_at is None and saved.int("UnlockPlaneNum") == len(self.farm.markers):
                 self.whole_farm_at = number
-            self.steer(self.progress(saved), self.args.kills - number)
+            self.steer(self.progress(saved), number)
             if saved:
                 self.last_kill_unlocks = saved.int("UnlockPlaneNum")
             if self.args.verbose:
@@ -513,7 +512,7 @@ class KillTest:
         saved = self.read("the end")
         earned = saved.int("GoldEarned") if saved else 0
         bought = saved.int("UnlockPlaneNum") if saved else 0
-        print(f"kill_test: {self.kills} kills ({self.startup_kills} before the first game minute), "
+        print(f"kill_test: {self.kills} kills ({self.startup_kills} within the {self.startup:.2f} s start-up), "
               f"{self.ended_early} runs ended before their kill, {self.restarts} restarts, "
               f"{len(self.violations)} violations in {elapsed:.0f} s")
         print(f"kill_test: the farm at the end: {bought} of {len(self.farm.markers)} unlocks, {earned} gold earned"
