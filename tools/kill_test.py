@@ -62,8 +62,7 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(REPO / "tools"))
 import check_level  # noqa: E402  (the level as the game reads it)
-
-DEFAULT_BINARY = REPO / "build" / "app" / "fishfarm"
+from tool_args import add_game_arguments, check_game_arguments, number  # noqa: E402
 STORE = "settings.db"
 BAG_KEYS = ("Fish1", "Fish2", "Fish3", "Fish4", "BoxIndex", "CurBoxFish")
 MAX_BOX_INDEX = 10
@@ -523,48 +522,24 @@ class KillTest:
 
 
 def parse_args(argv: list[str]) -> argparse.Namespace:
-    def count(text: str) -> int:
-        try:
-            value = int(text)
-        except ValueError:
-            raise argparse.ArgumentTypeError(f"\"{text}\" is not a whole number") from None
-        if value < 0:
-            raise argparse.ArgumentTypeError(f"\"{text}\" is below 0")
-        return value
-
     def seconds(text: str) -> float | None:
-        if text == "auto":
-            return None
-        try:
-            value = float(text)
-        except ValueError:
-            raise argparse.ArgumentTypeError(f"\"{text}\" is not a number of seconds or \"auto\"") from None
-        if not value > 0:
-            raise argparse.ArgumentTypeError(f"\"{text}\" is not above 0")
-        return value
+        return None if text == "auto" else number(above=True)(text)
 
     parser = argparse.ArgumentParser(description="Kill the autoplayer at random moments and check every restart.")
-    parser.add_argument("--kills", type=count, default=1000, help="how many kills (default: 1000)")
-    parser.add_argument("--seed", type=count, default=1, help="seed of the kill moments and the game (default: 1)")
-    parser.add_argument("--binary", type=Path, default=DEFAULT_BINARY, help="the game (default: %(default)s)")
+    parser.add_argument("--kills", type=number(int), default=1000, help="how many kills (default: 1000)")
+    add_game_arguments(parser)
     parser.add_argument("--content", type=Path, default=REPO / "content", help="the game's content (default: %(default)s)")
-    parser.add_argument("--data-dir", type=Path, help="store folder (default: a fresh temporary one)")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder (its path is printed)")
-    parser.add_argument("--dt", type=seconds, default=0.1, help="game time of a frame (default: 0.1)")
+    parser.add_argument("--dt", type=number(above=True), default=0.1, help="game time of a frame (default: 0.1)")
     parser.add_argument("--window", type=seconds, default=None,
                         help="kill moments are random within twice this many wall seconds after the start-up; "
                              "\"auto\" (the default) steers it by the farm's progress")
     parser.add_argument("--no-finish", action="store_true", help="stop after the kills instead of playing to the whole farm")
     parser.add_argument("--verbose", action="store_true", help="a line per kill")
     args = parser.parse_args(argv)
-    if args.dt is None:
-        parser.error("--dt: \"auto\" is not a number of seconds")
-    if not args.binary.is_file():
-        parser.error(f"--binary: {args.binary} is not a file (build the game first)")
+    check_game_arguments(parser, args)
     if not (args.content / "layers.tsv").is_file():
         parser.error(f"--content: {args.content} holds no layers.tsv; it is not the game's content folder")
-    if args.data_dir is not None and args.data_dir.exists() and not args.data_dir.is_dir():
-        parser.error(f"--data-dir: {args.data_dir} is not a folder")
     return args
 
 

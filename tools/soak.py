@@ -33,61 +33,23 @@ import tempfile
 import threading
 from pathlib import Path
 
-REPO = Path(__file__).resolve().parent.parent
-DEFAULT_BINARY = REPO / "build" / "app" / "fishfarm"
-
-
-def positive(kind):
-    def parse(text: str):
-        try:
-            value = kind(text)
-        except ValueError:
-            raise argparse.ArgumentTypeError(f"\"{text}\" is not a number") from None
-        if not value > 0:
-            raise argparse.ArgumentTypeError(f"\"{text}\" is not above 0")
-        return value
-    return parse
-
-
-def not_negative(text: str) -> float:
-    try:
-        value = float(text)
-    except ValueError:
-        raise argparse.ArgumentTypeError(f"\"{text}\" is not a number") from None
-    if value < 0:
-        raise argparse.ArgumentTypeError(f"\"{text}\" is below 0")
-    return value
-
-
-def whole(text: str) -> int:
-    try:
-        value = int(text)
-    except ValueError:
-        raise argparse.ArgumentTypeError(f"\"{text}\" is not a whole number") from None
-    if value < 0:
-        raise argparse.ArgumentTypeError(f"\"{text}\" is below 0")
-    return value
+from tool_args import add_game_arguments, check_game_arguments, number
 
 
 def parse_args(argv: list[str]) -> argparse.Namespace:
     parser = argparse.ArgumentParser(description="Play the game headless for hours and watch its memory.")
     length = parser.add_mutually_exclusive_group(required=True)
-    length.add_argument("--hours", type=positive(float), help="game time to play, in hours")
-    length.add_argument("--minutes", type=positive(float), help="game time to play, in minutes")
-    parser.add_argument("--binary", type=Path, default=DEFAULT_BINARY, help="the game (default: %(default)s)")
-    parser.add_argument("--data-dir", type=Path, help="store folder (default: a fresh temporary one)")
-    parser.add_argument("--seed", type=whole, default=1, help="the game's random seed (default: 1)")
-    parser.add_argument("--dt", type=positive(float), default=0.1, help="game time of a frame (default: 0.1)")
-    parser.add_argument("--settle", type=not_negative, default=10.0,
+    length.add_argument("--hours", type=number(above=True), help="game time to play, in hours")
+    length.add_argument("--minutes", type=number(above=True), help="game time to play, in minutes")
+    add_game_arguments(parser)
+    parser.add_argument("--dt", type=number(above=True), default=0.1, help="game time of a frame (default: 0.1)")
+    parser.add_argument("--settle", type=number(), default=10.0,
                         help="game minutes before the memory must stay flat (default: 10)")
-    parser.add_argument("--max-growth", type=positive(float), default=1024.0,
+    parser.add_argument("--max-growth", type=number(above=True), default=1024.0,
                         help="largest growth of resident memory allowed after settling, in kB (default: 1024)")
     parser.add_argument("--verbose", action="store_true", help="print every minute's sample")
     args = parser.parse_args(argv)
-    if not args.binary.is_file():
-        parser.error(f"--binary: {args.binary} is not a file (build the game first)")
-    if args.data_dir is not None and args.data_dir.exists() and not args.data_dir.is_dir():
-        parser.error(f"--data-dir: {args.data_dir} is not a folder")
+    check_game_arguments(parser, args)
     return args
 
 
