@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libbullet-dev libsqlite3-dev libglm-dev
   nlohmann-json3-dev libstb-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3 python3-matplotlib
   clang libclang-rt-14-dev
 )
 

@@ -48,20 +48,6 @@ int PelletsOver(const FishpondView& pond) {
     return count;
 }
 
-// The action button the HUD offers now: the one grown to its full size ("Scatter", "Feed",
-// "Catch"), or null while none is (a tap shrinks it away at once).
-nlohmann::json HudOffer() {
-    BattleWindow* hud = BattleWindow::Instance();
-    if (!hud) return nullptr;
-    const std::pair<const eng::Ref<eng::Button>*, const char*> buttons[] = {
-        {&hud->btnScatter, BattleWindow::SCATTER}, {&hud->btnFeed, BattleWindow::FEED}, {&hud->btnCatch, BattleWindow::CATCH}};
-    for (const auto& [button, name] : buttons) {
-        const eng::Button* b = button->Get();
-        if (b && b->GameObject().ActiveInHierarchy() && b->GameObject().LocalScale().x >= 0.999f) return name;
-    }
-    return nullptr;
-}
-
 nlohmann::json Pond(const FishpondView& pond, bool big) {
     const eng::SceneObject* go = pond.ItemGO();
     nlohmann::json points = nlohmann::json::array();
@@ -135,6 +121,18 @@ nlohmann::json SalesState() {
 
 }  // namespace
 
+const char* OfferedAction() {
+    BattleWindow* hud = BattleWindow::Instance();
+    if (!hud) return nullptr;
+    const std::pair<const eng::Ref<eng::Button>*, const char*> buttons[] = {
+        {&hud->btnScatter, BattleWindow::SCATTER}, {&hud->btnFeed, BattleWindow::FEED}, {&hud->btnCatch, BattleWindow::CATCH}};
+    for (const auto& [button, name] : buttons) {
+        const eng::Button* b = button->Get();
+        if (b && b->GameObject().ActiveInHierarchy() && b->GameObject().LocalScale().x >= 0.999f) return name;
+    }
+    return nullptr;
+}
+
 nlohmann::json FarmState() {
     const PlaneMgr& mgr = PlaneMgr::Instance();
     nlohmann::json tiles = nlohmann::json::array();
@@ -165,7 +163,10 @@ void AddFarmCommands(ScenarioDriver& driver) {
     driver.AddCommand("state", [&driver](const ScenarioDriver::Args& a) {
         if (!a.empty()) throw ScenarioDriver::CommandError("usage: state");
         nlohmann::json player = PlayerStateJson();
-        if (player.is_object()) player["offer"] = HudOffer();
+        if (player.is_object()) {
+            const char* offer = OfferedAction();
+            player["offer"] = offer ? nlohmann::json(offer) : nlohmann::json();
+        }
         driver.Print({{"state",
                        {{"farm", FarmState()},
                         {"player", player},

@@ -6,5 +6,9 @@ class ScenarioDriver;
 
 void AddFarmCommands(ScenarioDriver& driver);
 
+// The action button the HUD offers now: the one grown to its full size ("Scatter", "Feed",
+// "Catch"), or nullptr while none is (a tap shrinks it away at once).
+const char* OfferedAction();
+
 // {"UnlockPlaneNum", "tiles", "markers" (shown ones), "ponds"}: the farm part of `state`.
 nlohmann::json FarmState();

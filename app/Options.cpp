@@ -9,11 +9,14 @@ std::string UsageText() {
     return R"(Usage: fishfarm [options]
 Runs the fish farm in a window, or with --headless without one.
 
-  --headless             run with no window (needs --seconds, --frames or --script)
+  --headless             run with no window (needs --seconds, --frames, --script or --bot)
   --data-dir DIR         where the save store and the log live (default: the XDG data directory)
   --seed N               seed of the random source (runs with the same seed and script repeat exactly)
   --script FILE          run the scenario commands in FILE (the run ends when the script ends);
                          - reads them from standard input as they arrive
+  --bot                  the autoplayer plays, through the joystick and the HUD's buttons, until
+                         the farm is bought (or --seconds are up); a line of figures every
+                         minute of game time, a summary at the end; exit code 3 when it gets stuck
   --scene PATH           start scene under content/ (default Scene/Main; previews use others)
   --seconds S            end after S seconds of game time
   --frames N             end after N frames
@@ -65,6 +68,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto v = value("a file");
             if (!v) return std::nullopt;
             options.script = *v;
+        } else if (arg == "--bot") {
+            options.bot = true;
         } else if (arg == "--scene") {
             auto v = value("a resource path");
             if (!v) return std::nullopt;
@@ -115,9 +120,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    if (options.bot && !options.script.empty()) {
+        error = "--bot and --script both play the game: give one of them";
+        return std::nullopt;
+    }
     if (options.headless && !options.help && !options.version && options.seconds < 0 && options.frames < 0 &&
-        options.script.empty()) {
-        error = "--headless needs --seconds, --frames or --script to know when to end";
+        options.script.empty() && !options.bot) {
+        error = "--headless needs --seconds, --frames, --script or --bot to know when to end";
         return std::nullopt;
     }
     return options;

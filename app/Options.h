@@ -13,6 +13,7 @@ struct Options {
     std::filesystem::path dataDir;
     std::optional<std::uint32_t> seed;
     std::filesystem::path script;
+    bool bot = false;          // the autoplayer plays
     std::string scene = "Scene/Main";  // the start scene: a list of root templates
     double seconds = -1;       // end after this much game time
     long long frames = -1;     // end after this many frames

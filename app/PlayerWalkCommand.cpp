@@ -22,24 +22,12 @@ namespace {
 
 constexpr float REACH = 0.5f;
 constexpr double MAX_SECONDS = 10.0;
-// How far the finger is dragged from where it went down: well past the dead zone.
-constexpr float DRAG_PIXELS = 150.0f;
 
 nlohmann::json Vec(eng::Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
 eng::SceneObject* Character() {
     const PlayerItemView* view = PlayerMgr::Instance().ItemView();
     return view ? view->ItemGO.Get() : nullptr;
-}
-
-// Where the finger goes down: the lower middle of the joystick area, clear of the buttons.
-std::optional<eng::Vec2> PressPoint() {
-    BattleWindow* hud = BattleWindow::Instance();
-    eng::SceneObject* area = hud ? hud->GameObject().Find("Root/JoystickArea") : nullptr;
-    eng::UiRect* rect = area && area->ActiveInHierarchy() ? area->GetComponent<eng::UiRect>() : nullptr;
-    if (!rect) return std::nullopt;
-    const eng::PixelRect r = rect->ScreenRect();
-    return eng::Vec2(r.Centre().x, r.min.y + r.Size().y * 0.25f);
 }
 
 float ParseCoordinate(const std::string& text) {
@@ -93,13 +81,22 @@ struct Walk {
             eng::Input::InjectPointerDown(press);
             pressed = true;
         } else {
-            eng::Input::InjectPointerMove(press + toTarget / distance * DRAG_PIXELS);
+            eng::Input::InjectPointerMove(press + toTarget / distance * JOYSTICK_DRAG_PIXELS);
         }
         driver->WaitFrames(1);  // the script waits while the walk goes on
     }
 };
 
 }  // namespace
+
+std::optional<eng::Vec2> JoystickPressPoint() {
+    BattleWindow* hud = BattleWindow::Instance();
+    eng::SceneObject* area = hud ? hud->GameObject().Find("Root/JoystickArea") : nullptr;
+    eng::UiRect* rect = area && area->ActiveInHierarchy() ? area->GetComponent<eng::UiRect>() : nullptr;
+    if (!rect) return std::nullopt;
+    const eng::PixelRect r = rect->ScreenRect();
+    return eng::Vec2(r.Centre().x, r.min.y + r.Size().y * 0.25f);
+}
 
 nlohmann::json PlayerStateJson() {
     const PlayerItemView* view = PlayerMgr::Instance().ItemView();
@@ -121,7 +118,7 @@ void AddPlayerWalkCommand(ScenarioDriver& driver) {
         if (a.size() != 2) throw ScenarioDriver::CommandError("usage: walk X Z");
         const eng::Vec2 target(ParseCoordinate(a[0]), ParseCoordinate(a[1]));
         if (!Character()) throw ScenarioDriver::CommandError("walk: no character on the farm");
-        const std::optional<eng::Vec2> press = PressPoint();
+        const std::optional<eng::Vec2> press = JoystickPressPoint();
         if (!press) throw ScenarioDriver::CommandError("walk: the HUD's joystick is not open");
         auto walk = std::make_shared<Walk>();
         walk->driver = &driver;

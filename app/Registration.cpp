@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "app/Bot.h"
 #include "app/ScenarioDriver.h"
 #include "app/WindowedRun.h"
 #include "core/GameComponents.h"
@@ -19,7 +20,7 @@ void RegisterAllComponents() {
     RegisterGameComponents();
 }
 
-int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* driver) {
+int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* driver, Bot* bot) {
     WindowedRunSettings settings;
     settings.width = options.width;
     settings.height = options.height;
@@ -29,7 +30,11 @@ int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* drive
     settings.screenshots = options.screenshots;
     settings.onFocusLost = [] { PauseWindow::PauseGame(); };
     if (options.dtGiven) settings.frameTime = options.dt;
-    const int code = RunWindowed(engine, settings, [driver] { return !driver || driver->BeforeFrame(); });
+    const int code = RunWindowed(engine, settings, [driver, bot] {
+        if (bot && bot->Finished()) return false;
+        return !driver || driver->BeforeFrame();
+    });
     if (code != 0) return code;
+    if (bot) return bot->ExitCode();
     return driver ? driver->ExitCode() : 0;
 }

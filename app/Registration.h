@@ -4,9 +4,11 @@
 namespace eng {
 class Engine;
 }
+class Bot;
 class ScenarioDriver;
 
 // Every template component type, engine and game.
 void RegisterAllComponents();
-// Runs the game in a window (or fails with a clear line when there is none).
-int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* driver);
+// Runs the game in a window (or fails with a clear line when there is none), played by the
+// scenario driver or the autoplayer when given.
+int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* driver, Bot* bot = nullptr);

@@ -103,13 +103,16 @@ ScenarioDriver::ScenarioDriver(std::ostream& output) : out(output) {
 }
 
 bool ScenarioDriver::LoadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
+    // A folder opens like a file but reads as nothing, which would pass for an empty script.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(file, ec)) in.open(file);
+    std::ostringstream text;
+    if (in.is_open()) text << in.rdbuf();
+    if (!in.is_open() || in.bad()) {
         error = "cannot read script " + file.string();
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     LoadText(text.str());
     return true;
 }

@@ -1,4 +1,5 @@
 // fishfarm: the fish farm game, in a window or headless.
+#include "app/Bot.h"
 #include "app/FarmCommands.h"
 #include "app/Options.h"
 #include "app/PlayerCommands.h"
@@ -39,15 +40,16 @@ bool EndReached(const Options& o, long long frames) {
     return false;
 }
 
-int RunHeadless(eng::Engine& engine, const Options& options, ScenarioDriver* driver) {
+int RunHeadless(eng::Engine& engine, const Options& options, ScenarioDriver* driver, Bot* bot) {
     long long frames = 0;
     while (!engine.QuitRequested()) {
         if (driver && !driver->BeforeFrame()) break;
-        if (!driver && EndReached(options, frames)) break;
-        if (driver && EndReached(options, frames)) break;
+        if (bot && bot->Finished()) break;
+        if (EndReached(options, frames)) break;
         engine.Step(static_cast<float>(options.dt));
         ++frames;
     }
+    if (bot) return bot->ExitCode();
     return driver ? driver->ExitCode() : 0;
 }
 
@@ -100,10 +102,19 @@ int main(int argc, char** argv) {
         eng::Engine engine;
         eng::LogCapture errors;
         if (!BuildStartScene(options.scene)) return 1;
+        std::optional<Bot> bot;
+        if (options.bot) {
+            bot.emplace(std::cout, options.seconds);
+            bot->Start();
+        }
         if (options.headless) {
-            exitCode = RunHeadless(engine, options, driver ? &*driver : nullptr);
+            exitCode = RunHeadless(engine, options, driver ? &*driver : nullptr, bot ? &*bot : nullptr);
         } else {
-            exitCode = RunWindow(engine, options, driver ? &*driver : nullptr);
+            exitCode = RunWindow(engine, options, driver ? &*driver : nullptr, bot ? &*bot : nullptr);
+        }
+        if (bot) {
+            bot->End();
+            exitCode = bot->ExitCode();
         }
         std::size_t errorLines = 0;
         for (const auto& line : errors.Lines())

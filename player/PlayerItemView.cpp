@@ -147,7 +147,7 @@ void PlayerItemView::PlayerMove(float x, float y) {
         const eng::Vec3 f = go->Forward();
         const float s = speed;
         eng::Tweens::Rotate(go, eng::Vec3(0, PressProxy::targetAngle, 0), 0).SetEase(eng::Ease::Linear);
-        if (CheckInBoard(f)) {
+        if (CheckInBoard(f) || !NearFloor()) {
             go->SetPosition(go->Position() + eng::Vec3(f.x, 0, f.z) * s * dt);
         } else {
             const eng::SceneObject* check = forwardCheckTF.Get();
@@ -160,7 +160,7 @@ void PlayerItemView::PlayerMove(float x, float y) {
     if (len <= 0) return;
     const eng::Vec3 d = raw / len;
     SetAnimMirror(FlatAngle(d, eng::Vec3(1, 0, 0)) >= 45.0f);
-    if (CheckPointIsGround(d))
+    if (CheckPointIsGround(d) || !NearFloor())
         go->SetPosition(go->Position() + d * speed * dt);
     else
         Limit(d);
@@ -176,6 +176,15 @@ bool PlayerItemView::CheckInBoard(eng::Vec3 forward) const {
 bool PlayerItemView::CheckPointIsGround(eng::Vec3 direction) const {
     const float len = glm::length(direction);
     return CheckInBoard(len > 0 ? direction / len : eng::Vec3(0));
+}
+
+bool PlayerItemView::NearFloor() const {
+    if (CheckInBoard(eng::Vec3(0))) return true;
+    for (int i = 0; i < 8; ++i) {
+        const float a = glm::radians(45.0f * static_cast<float>(i));
+        if (CheckInBoard(eng::Vec3(std::sin(a), 0, std::cos(a)) * FLOOR_REACH)) return true;
+    }
+    return false;
 }
 
 eng::Vec3 PlayerItemView::GetCanMoveVec(eng::Vec3 flat) const {

@@ -43,6 +43,9 @@ public:
     static constexpr float PROBE_HEIGHT = 1.0f;
     static constexpr float PROBE_DISTANCE = 10.0f;
     static constexpr int MAX_SLIDE_ANGLE = 89;
+    // How far the character looks for floor around him: as far as his probes ahead reach, so
+    // near the floor they find it and hold him at its edges.
+    static constexpr float FLOOR_REACH = 1.0f;
 
     PlayerItemView() = default;
     explicit PlayerItemView(eng::SceneObject* itemGO);
@@ -110,6 +113,10 @@ public:
     // Floor probes and sliding, world space.
     bool CheckInBoard(eng::Vec3 forward) const;
     bool CheckPointIsGround(eng::Vec3 direction) const;
+    // Whether there is floor under the character or within FLOOR_REACH of him, in any of eight
+    // directions. Away from any floor (a merge has turned the bank under him into water) every
+    // push moves him, so he can walk back onto it; at an edge the probes ahead hold him as ever.
+    bool NearFloor() const;
     eng::Vec3 GetCanMoveVec(eng::Vec3 flat) const;
     void Limit(eng::Vec3 dir);
 

@@ -1,9 +1,9 @@
 #include "player/TriggerProxy.h"
 
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Time.h"
 
 #include <algorithm>
 
@@ -24,21 +24,18 @@ void TriggerProxy::Event::Invoke(eng::Collider& other, eng::SceneObject& self) c
         if (s.callback) s.callback(other, self);
 }
 
-TriggerProxy* TriggerProxy::BodyProxy() const {
-    const eng::Collider* own = GameObject().GetComponent<eng::Collider>();
-    const eng::Rigidbody* body = own ? own->AttachedRigidbody() : nullptr;
-    if (!body || &body->GameObject() == &GameObject()) return nullptr;
-    return body->GameObject().GetComponent<TriggerProxy>();
+bool TriggerProxy::ForwardedBelow() const {
+    // Asked of the physics world, which knows whose contact it delivers: no component
+    // look-ups for the many contacts of colliders on this proxy's own object.
+    const eng::PhysicsWorld* world = eng::Engine::Get().FindService<eng::PhysicsWorld>();
+    const eng::Collider* receiving = world ? world->Receiving() : nullptr;
+    if (!receiving || &receiving->GameObject() == &GameObject()) return false;
+    const TriggerProxy* below = receiving->GameObject().GetComponent<TriggerProxy>();
+    return below && below->IsActiveAndEnabled();
 }
 
 void TriggerProxy::Deliver(Kind kind, eng::Collider& other) {
-    // The physics world tells the probe's object first and the body's object right after.
-    if (claimed) {
-        const bool mine = claimed->kind == kind && claimed->other == &other && claimed->frame == eng::Time::FrameCount();
-        claimed.reset();
-        if (mine) return;
-    }
-    if (TriggerProxy* body = BodyProxy()) body->claimed = Claim{kind, &other, eng::Time::FrameCount()};
+    if (ForwardedBelow()) return;
     switch (kind) {
         case Kind::Enter: triggerEnter.Invoke(other, GameObject()); break;
         case Kind::Stay: triggerStay.Invoke(other, GameObject()); break;

@@ -4,13 +4,12 @@
 //
 // The physics world also tells a body's object about the contacts of colliders further
 // down (the character hears its reach probe's contacts). A proxy on such a child probe
-// claims each contact it forwards, so the proxy on the body's object passes only the
-// contacts of the body's own colliders on.
+// passes those on itself, so the proxy on the body's object passes on only the contacts of
+// colliders on its own object and of those below that have no proxy of their own.
 #include "platform/scene/Component.h"
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace eng {
@@ -50,16 +49,8 @@ public:
 
 private:
     enum class Kind { Enter, Stay, Exit };
-    struct Claim {
-        Kind kind;
-        const eng::Collider* other;
-        std::uint64_t frame;
-    };
 
     void Deliver(Kind kind, eng::Collider& other);
-    // The proxy on the body's object when this object's collider belongs to a body above it.
-    TriggerProxy* BodyProxy() const;
-
-    // The next delivery that a probe below has already forwarded.
-    std::optional<Claim> claimed;
+    // The contact being delivered is a collider's below whose own proxy passes it on.
+    bool ForwardedBelow() const;
 };

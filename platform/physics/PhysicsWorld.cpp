@@ -176,6 +176,7 @@ struct PhysicsWorld::Impl {
     std::vector<Event> pendingExits;  // from colliders that left or changed body; next step
     std::vector<std::pair<PhysicsEntry*, PhysicsEntry*>> newPairs;
     std::vector<Component*> receivers;
+    const Collider* receiving = nullptr;
     bool delivering = false;
 
     static PairKey KeyOf(const PhysicsEntry* a, const PhysicsEntry* b) { return {a->seq, b->seq}; }
@@ -329,8 +330,11 @@ struct PhysicsWorld::Impl {
     void Deliver(Kind kind, const Side& receiver, const Side& other) {
         // A destroyed collider's side hears nothing; a disabled one still tells its object.
         if (receiver.silent || !IsAlive(receiver.collider)) return;
+        const Collider* outer = receiving;
+        receiving = receiver.collider;
         Send(kind, *receiver.object, *other.collider);
         if (receiver.bodyObject && IsAlive(receiver.bodyObject)) Send(kind, *receiver.bodyObject, *other.collider);
+        receiving = outer;
     }
 
     void CollectEvents() {
@@ -609,6 +613,8 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Q
     }
     return out;
 }
+
+const Collider* PhysicsWorld::Receiving() const { return impl->receiving; }
 
 std::size_t PhysicsWorld::ColliderCount() const { return impl->entries.size(); }
 std::size_t PhysicsWorld::ContactCount() const { return impl->contacts.size(); }

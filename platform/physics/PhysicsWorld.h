@@ -56,6 +56,10 @@ public:
     std::vector<Collider*> OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::uint32_t layerMask,
                                       bool hitTriggers);
 
+    // While a trigger message is delivered: the collider whose contact it is (the message may
+    // go to its object or to its body's object above). Null between deliveries.
+    const Collider* Receiving() const;
+
     std::size_t ColliderCount() const;
     // Pairs currently in contact (entered and not yet exited).
     std::size_t ContactCount() const;

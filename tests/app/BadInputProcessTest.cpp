@@ -191,3 +191,85 @@ TEST_F(BadInputProcess, AFullDiskLosesNoValueSavedBefore) {
 }
 
 }  // namespace
+
+TEST_F(BadInputProcess, ADiskFillingUpInPlayNamesEachLostWriteAndKeepsTheOthers) {
+    constexpr int KEYS = 200;
+    std::string script;
+    for (int i = 0; i < KEYS; ++i) script += "store set int Key" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    std::ofstream(dir / "fill.txt") << script;
+    // The file may grow by a few pages: the first writes of the run fit, the later ones do not.
+    const GameRun run = Game("--script " + (dir / "fill.txt").string(), "trap \"\" XFSZ; ulimit -f 64;");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto now = StoreRows(data / "settings.db");
+    int kept = 0, named = 0;
+    for (int i = 0; i < KEYS; ++i) {
+        const std::string key = "Key" + std::to_string(i);
+        const bool inFile = now.contains(key);
+        if (inFile) {
+            ++kept;
+            EXPECT_EQ(now.at(key), "0 " + std::to_string(i)) << key;
+        } else {
+            ++named;
+            EXPECT_NE(run.err.find("[E] Settings store: could not write key \"" + key + "\" in \"" +
+                                   (data / "settings.db").string() + "\""),
+                      std::string::npos)
+                << key << " is neither in the file nor named as lost";
+        }
+    }
+    EXPECT_GT(kept, 0) << "the writes before the disk filled up reach the file";
+    EXPECT_GT(named, 0) << "the limit on the file's size never bit";
+    ExpectNothingLost();
+}
+
+TEST_F(BadInputProcess, ADataDirectoryThatCannotBeCreatedPlaysInMemory) {
+    // A plain file where a folder of the path should be: no user, root neither, can make it.
+    const fs::path blocked = dir / "progress.txt" / "data";
+    const std::string before = ReadText(dir / "progress.txt");
+    std::ofstream(dir / "play.txt") << "store set int Gold 5\nstore get Gold\nwait 0.5\n";
+    const GameRun run = Game("--data-dir " + blocked.string() + " --script " + (dir / "play.txt").string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string store = "[E] Settings store: cannot create the folder \"" + blocked.string() + "\"";
+    EXPECT_NE(run.err.find(store), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("kept in memory only and will be lost at exit"), std::string::npos) << run.err;
+    // With no folder for the log either, its own error goes to stderr.
+    EXPECT_NE(run.err.find("[E] Log: cannot open the log file \"" + (blocked / "fishfarm.log").string() + "\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadText(dir / "progress.txt"), before);
+    ExpectNothingLost();
+}
+
+TEST_F(BadInputProcess, AScriptThatCannotBeReadIsNamed) {
+    fs::create_directories(dir / "a-folder");
+    for (const fs::path& script : {dir / "no-such-script.txt", dir / "a-folder"}) {
+        SCOPED_TRACE(script.string());
+        const GameRun run = Game("--script " + script.string());
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("fishfarm: cannot read script " + script.string()), std::string::npos) << run.err;
+        ExpectNothingLost();
+    }
+}
+
+TEST_F(BadInputProcess, BadArgumentsAreNamedAndTheSaveIsKept) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--seconds soon", "fishfarm: --seconds: \"soon\" is not a number of seconds"},
+        {"--seconds 1 --frames -3", "fishfarm: --frames: \"-3\" is not a number of frames"},
+        {"--seconds 1 --dt 0", "fishfarm: --dt: \"0\" is not a frame time"},
+        {"--seconds 1 --seed 1.5", "fishfarm: --seed: \"1.5\" is not a whole number"},
+        {"--seconds 1 --size 5", "fishfarm: --size: \"5\" is not a size"},
+        {"--seconds 1 --fly", "fishfarm: unknown option --fly"},
+        {"--seconds 1 --scene", "fishfarm: --scene needs"},
+        {"", "fishfarm: --headless needs --seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const GameRun run = Game(c.args);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        ExpectNothingLost();
+    }
+}

@@ -81,4 +81,27 @@ TEST_F(TriggerProxyTest, SubscribersRunInOrderAndMayLeaveWhileCalled) {
     EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 1, 3}));
 }
 
+TEST_F(TriggerProxyTest, TheBodyPassesOnTheProbesContactsUnlessTheProbesOwnProxyDoes) {
+    enum class ProbeProxy { None, Disabled, Enabled };
+    for (ProbeProxy probeProxy : {ProbeProxy::None, ProbeProxy::Disabled, ProbeProxy::Enabled}) {
+        SCOPED_TRACE(static_cast<int>(probeProxy));
+        lines.clear();
+        eng::SceneObject* body = Box("Body", nullptr, {0, 0, 0});
+        body->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+        eng::SceneObject* probe = Box("Probe", body, {0, 0, 3});
+        Listen(body->AddComponent<TriggerProxy>(), "body");
+        if (probeProxy != ProbeProxy::None) {
+            auto* proxy = probe->AddComponent<TriggerProxy>();
+            proxy->SetEnabled(probeProxy == ProbeProxy::Enabled);
+        }
+        eng::SceneObject* wall = Box("Wall", nullptr, {0, 0, 3.5f});
+        Steps(2);
+        const std::vector<std::string> bodyHears{"body enter Wall at Body"};
+        EXPECT_EQ(lines, probeProxy == ProbeProxy::Enabled ? std::vector<std::string>{} : bodyHears);
+        engine.GetScene().Destroy(body);
+        engine.GetScene().Destroy(wall);
+        Steps(1);
+    }
+}
+
 }  // namespace

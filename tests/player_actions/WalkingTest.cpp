@@ -169,6 +169,48 @@ TEST_F(SlideTest, WalkingFreelyMovesStraightOnWhileTheProbeAheadFindsFloor) {
     EXPECT_NEAR(go->Position().z - before.z, 12 * eng::Time::DeltaTime(), 1e-4);
 }
 
+// A merge can turn the bank the character stands on into water. Off the floor, farther than
+// his probes reach from it, a push takes him back onto it, walking or strafing; near the floor
+// the probes hold him at its edges as ever, also in the corner of a bank and a side bank,
+// where his body may hang over the water by the unit they reach ahead.
+TEST_F(SlideTest, OffTheFloorAPushWalksBackOntoItAndNearItTheEdgesHoldAsEver) {
+    Floor(-10, 0, 10, 1);  // a bank
+    Floor(3, 1, 4, 10);    // a side bank
+    const auto floorWithin = [](eng::Vec3 at, float reach) {
+        for (int i = -1; i < 8; ++i) {
+            const float a = glm::radians(45.0f * static_cast<float>(i));
+            const eng::Vec3 p = at + (i < 0 ? eng::Vec3(0) : eng::Vec3(std::sin(a), 0, std::cos(a)) * reach);
+            if (eng::Physics::Raycast(p + eng::Vec3(0, 1, 0), eng::Vec3(0, -1, 0), 10, eng::Layers::Mask({"Ground"}), nullptr))
+                return true;
+        }
+        return false;
+    };
+    // Walks the character for a second from `at` facing `yaw` (strafing that way in slow mode).
+    const auto walk = [&](eng::Vec3 at, float yaw, bool slow, bool keepNear) {
+        go->SetPositionAndRotation(at, eng::QuatFromEuler(eng::Vec3(0, yaw, 0)));
+        view->InSlowlyModel = slow;
+        PressProxy::targetAngle = yaw;
+        const eng::Vec2 push(std::sin(glm::radians(yaw)) * 100, std::cos(glm::radians(yaw)) * 100);
+        for (int i = 0; i < 60; ++i) {
+            engine.Step(FRAME);
+            view->speed = slow ? PlayerItemView::SLOWLY_MAX_SPEED : PlayerItemView::MAX_SPEED;
+            view->PlayerMove(push.x, push.y);
+            if (keepNear) {
+                ASSERT_TRUE(floorWithin(go->Position(), PlayerItemView::FLOOR_REACH + 0.05f))
+                    << "walked into the water, at " << go->Position().x << ", " << go->Position().z;
+            }
+        }
+    };
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "strafing" : "walking");
+        walk({0, 0, 5}, 180, slow, false);  // in the water, three units from the side bank, four from the bank
+        EXPECT_LE(go->Position().z, 1.0f);
+        EXPECT_TRUE(floorWithin(go->Position(), 0));
+        walk({0, 0, 0.5f}, 0, slow, true);  // from the bank straight at the water
+        walk({2.5f, 0, 0.5f}, 45, slow, true);  // into the corner
+    }
+}
+
 }  // namespace
 
 namespace {
