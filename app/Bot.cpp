@@ -512,26 +512,31 @@ bool Bot::TurnToFace(double now) {
     (void)now;
     const eng::Vec2 facing = glm::normalize(Flat(sight.facing) + eng::Vec2(1e-6f, 0));
     // The farmer turns with the first frame he is pushed, so one push is a frame long: finger
-    // down, a drag the way to face, finger up. The edge ahead lets him move little or none.
-    switch (task.turn++) {
-        case 0:
-            if (glm::dot(facing, task.face) >= FACING || task.turns >= MAX_ATTEMPTS) {
-                hands.Release();
-                return true;
-            }
-            if (hands.Down()) {
-                hands.Release();  // to stand first, so the push moves him least
-                task.turn = 0;
-            }
+    // down with a drag the way to face, finger up the next frame, and the frame after shows
+    // the turn. The edge ahead lets him move little or none. Each frame counts: with long
+    // frames a turn of more frames keeps him from his work for most of a second.
+    switch (task.turn) {
+        case 1:
+            hands.Release();
+            task.turn = 2;
             return false;
-        case 1: hands.Steer(task.face); return false;  // down and the drag
-        case 2: hands.Release(); return false;
-        case 3: return false;                          // the turn shows
-        default:
-            task.turn = 0;
+        case 2:
+            task.turn = 0;  // the turn shows: look again at once
             ++task.turns;
-            return false;
+            break;
+        default: break;
     }
+    if (glm::dot(facing, task.face) >= FACING || task.turns >= MAX_ATTEMPTS) {
+        hands.Release();
+        return true;
+    }
+    if (hands.Down()) {
+        hands.Release();  // to stand first, so the push moves him least
+        return false;
+    }
+    hands.Steer(task.face);
+    task.turn = 1;
+    return false;
 }
 
 void Bot::DoWork(double now) {
