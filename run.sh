@@ -17,13 +17,11 @@ case "$command" in
     ./setup.sh
     (cd build && ctest --output-on-failure -j"$(nproc)" "$@")
     # The same suite built with clang, AddressSanitizer and UndefinedBehaviorSanitizer at -O1
-    # (no benchmarks), and a short run of each fuzz target (CTest label "fuzz"). Left out
-    # there: the play screenshot, whose windowed walk paces by the wall clock and misses the
-    # pond when sanitized frames come slowly on a busy machine.
+    # (no benchmarks), and a short run of each fuzz target (CTest label "fuzz").
     cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
           -DFISHFARM_FUZZ=ON -DFISHFARM_BENCH=OFF -DFISHFARM_WERROR="${FISHFARM_WERROR:-ON}" >/dev/null
     cmake --build build-asan -j"$(nproc)"
-    (cd build-asan && ctest --output-on-failure -j"$(nproc)" -E '^PlayScreenshot[.]' "$@")
+    (cd build-asan && ctest --output-on-failure -j"$(nproc)" "$@")
     ;;
   *)
     echo "usage: ./run.sh play [options] | ./run.sh test [ctest options]" >&2

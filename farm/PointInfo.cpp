@@ -80,7 +80,10 @@ void PointInfo::RemoveFish(const FishItemView* itemView) {
 void PointInfo::RemoveFish(const std::shared_ptr<FishItemView>& itemView) { RemoveFish(itemView.get()); }
 
 eng::Routine PointInfo::CoCatchFish(std::weak_ptr<PointInfo> weakPoint) {
-    std::size_t i = 0;
+    // The fish to catch are chosen when the catch starts. Landed fish leave the list while the
+    // routine runs, so it follows the fish themselves rather than their places in the list,
+    // which would skip the fish that moved up into a place already passed.
+    std::vector<std::weak_ptr<FishItemView>> toCatch;
     {
         auto point = weakPoint.lock();
         if (!point) co_return;
@@ -91,17 +94,20 @@ eng::Routine PointInfo::CoCatchFish(std::weak_ptr<PointInfo> weakPoint) {
         }
         const int room = BagRoom(bag->BoxIndex(), bag->CurBoxFishNum());
         const int surplus = static_cast<int>(point->fishItemList.size()) - room;
-        i = surplus >= 1 ? static_cast<std::size_t>(surplus) : 0;
+        const auto first = point->fishItemList.begin() + std::max(surplus, 0);
+        toCatch.assign(first, point->fishItemList.end());
     }
-    while (true) {
+    for (const auto& weakFish : toCatch) {
         {
             auto point = weakPoint.lock();
-            if (!point || i >= point->fishItemList.size()) co_return;
-            const auto fish = point->fishItemList[i];
+            if (!point) co_return;
+            const auto fish = weakFish.lock();
+            const auto& list = point->fishItemList;
+            // One that has landed meanwhile is no longer here: the next one is taken at once.
+            if (!fish || std::find(list.begin(), list.end(), fish) == list.end()) continue;
             fish->Catched();
         }
         co_await eng::WaitSeconds{CATCH_WAIT_TIME};
-        ++i;
     }
 }
 

@@ -55,7 +55,8 @@ public:
     void RemoveFish(const FishItemView* itemView);
 
     // The catching routine: catches the last fish of the list that fit into the bag, one
-    // every CATCH_WAIT_TIME; it ends early when the list shrinks under it.
+    // every CATCH_WAIT_TIME, in list order; fish that have left the point meanwhile are passed
+    // over. Several may run at once: a fish already flying is not caught again.
     static eng::Routine CoCatchFish(std::weak_ptr<PointInfo> point);
 
     // Geometry, in world space, from the world bounds of the box.

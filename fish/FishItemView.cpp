@@ -10,6 +10,8 @@
 #include "farm/FodderItemView.h"
 #include "farm/FodderMgr.h"
 #include "farm/PointInfo.h"
+#include "fish/BagData.h"
+#include "fish/BagMgr.h"
 #include "platform/animation/Animator.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
@@ -24,6 +26,7 @@
 #include "player/TransformHelper.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -80,6 +83,51 @@ const eng::SceneObject* Bucket() {
     return player ? player->CreateFishPoint.Get() : nullptr;
 }
 
+// Where the character stands; `otherwise` while there is none.
+eng::Vec3 CharacterPosition(eng::Vec3 otherwise) {
+    const PlayerItemView* player = PlayerMgr::Instance().ItemView();
+    const eng::SceneObject* character = player ? player->ItemGO.Get() : nullptr;
+    return character ? character->Position() : otherwise;
+}
+
+// Where flying fish drop: the FishPoint of the box they fly into (the box itself when it has
+// none), which moves with the character. Without a box (the character or its box went away)
+// the last point known stays.
+eng::Vec3 BoxLandingPoint(eng::Vec3 lastKnown) {
+    const auto box = BagMgr::Instance().GetCurBox();
+    if (!box) return lastKnown;
+    const eng::SceneObject* point = box->FishPoint ? box->FishPoint.Get() : box->ItemGO.Get();
+    return point ? point->Position() : lastKnown;
+}
+
+// The curve from `from` into the box: up over the character's head, higher for every box
+// already on its back, leaning a little out towards where the fish came from.
+FishItemView::FlyPath FlightFrom(eng::Vec3 from, eng::Vec3 character, eng::Vec3 box) {
+    eng::Vec3 out = TransformHelper::TransToYZero(from) - TransformHelper::TransToYZero(character);
+    out = glm::length(out) > 0 ? glm::normalize(out) : eng::Vec3(0);  // straight above: no lean
+    const BagData* bag = BagMgr::Instance().FishBagData();
+    const float lift = FishItemView::FLY_HEIGHT_PER_BOX * static_cast<float>(bag ? bag->BoxIndex() : 0);
+    const eng::Vec3 up(0, 1, 0);
+    return {from, character + up * (FishItemView::FLY_ARC_HEIGHT + lift) + FishItemView::FLY_ARC_OUT * out,
+            character + up * (FishItemView::FLY_DROP_HEIGHT + lift) + FishItemView::FLY_DROP_OUT * out, box};
+}
+
+eng::Vec3 PointOn(const FishItemView::FlyPath& path, float rate) {
+    return TransformHelper::BezierPoint(rate, path[0], path[1], path[2], path[3]);
+}
+
+// When the leading fish's progress comes near 0, 0.3, 0.6 and 0.9, a flyer turns, over a third
+// of the flight, towards its next control point, and at the last turn towards the character.
+// A frame so long that it skips a window ends the turns for the rest of the flight.
+void TurnOnCue(eng::SceneObject* go, float leaderRate, int& rotateIndex, const FishItemView::FlyPath& path,
+               eng::Vec3 character) {
+    if (std::abs(leaderRate - FishItemView::FLY_TURN_STEP * static_cast<float>(rotateIndex)) >= FishItemView::FLY_TURN_WINDOW)
+        return;
+    ++rotateIndex;
+    const eng::Vec3 toward = rotateIndex < 4 ? path[static_cast<std::size_t>(rotateIndex)] : character;
+    eng::Tweens::LookAt(go, toward, FishItemView::FISH_FLY_TIME / 3).SetEase(eng::Ease::Linear);
+}
+
 // A curve of the start-up component; linear on a farm without one (never makes one).
 const eng::Curve& LaunchCurve(eng::Curve Launch::*curve) {
     static const eng::Curve linear = eng::Curve::Linear();
@@ -105,7 +153,11 @@ FishItemView::FishItemView(eng::SceneObject* go) {
     startScale = go->LocalScale();
 }
 
-FishItemView::~FishItemView() { RemoveContactHandler(); }
+FishItemView::~FishItemView() {
+    RemoveContactHandler();
+    // A fish dropped in the middle of its flight (its pond went away) takes its shoal along.
+    ReleaseWithFlyFish();
+}
 
 void FishItemView::RemoveContactHandler() {
     if (TriggerProxy* proxy = triggerProxy.Get(); proxy && contactId != 0) proxy->triggerEnter.Remove(contactId);
@@ -413,31 +465,125 @@ void FishItemView::Catched() {
 }
 
 void FishItemView::SetFlyToBag() {
+    eng::SceneObject* go = ItemGO();
+    if (!go) return;
+    SetWithFlyFish();
     flyRate = 0;
-    if (const eng::SceneObject* go = ItemGO()) flyFrom = go->Position();
+    rotateIndex = 0;
+    const eng::Vec3 character = CharacterPosition(go->Position());
+    flyPath = FlightFrom(go->Position(), character, BoxLandingPoint(character));
+    go->LookAt(character);
+    const auto weak = Weak();
+    ToolMgr::Instance().DelayCallBack(
+        [weak] {
+            const auto fish = weak.lock();
+            if (!fish || fish->State != FishState::FlyToBag || !fish->ItemGO()) return;
+            eng::Tweens::Scale(fish->ItemGO(), fish->startScale * FLY_SCALE, FLY_SCALE_TIME);
+        },
+        FLY_SCALE_AT);
+    // A released fish has landed already (and its object may be flying for another fish by
+    // now), so this lands only a fish that is still in the air: each fish counts once.
+    ToolMgr::Instance().DelayCallBack(
+        [weak] {
+            const auto fish = weak.lock();
+            if (fish && fish->State == FishState::FlyToBag && fish->ItemGO()) fish->LandInBox(false);
+        },
+        SAFETY_LANDING_AT);
+}
+
+void FishItemView::SetWithFlyFish() {
+    withFlyFishList.clear();
+    const eng::SceneObject* go = ItemGO();
+    if (!go) return;
+    const auto pond = fishpondView.lock();
+    const int count = pond && pond->Level() == 4 ? eng::Random::Range(0, 4) : eng::Random::Range(1, 4);
+    const std::string kind = KindOf(go->Name());
+    const eng::Vec3 character = CharacterPosition(go->Position());
+    const eng::Vec3 box = BoxLandingPoint(character);
+    const auto weak = Weak();
+    for (int i = 0; i < count; ++i) {
+        eng::SceneObject* companion = ObjectPool::Instance().Get(kind, false);
+        if (!companion) return;  // the pool has said why
+        companion->SetLocalScale(eng::Vec3(COMPANION_FLY_SCALE));
+        const float x = eng::Random::Range(-COMPANION_SPREAD, COMPANION_SPREAD);
+        const float y = eng::Random::Range(-COMPANION_SPREAD, COMPANION_SPREAD);
+        const float z = eng::Random::Range(-COMPANION_SPREAD, COMPANION_SPREAD);
+        companion->SetPosition(go->Position() + eng::Vec3(x, y, z));
+        WithFlyFish with;
+        with.go = companion->Ref();
+        with.flyRate = eng::Random::Range(COMPANION_HEAD_START_MIN, COMPANION_HEAD_START_MAX);
+        with.flyPath = FlightFrom(companion->Position(), character, box);
+        companion->LookAt(character);
+        withFlyFishList.push_back(with);
+        const std::size_t index = withFlyFishList.size() - 1;
+        ToolMgr::Instance().DelayCallBack(
+            [weak, index] {
+                const auto fish = weak.lock();
+                if (!fish || index >= fish->withFlyFishList.size()) return;
+                const WithFlyFish& late = fish->withFlyFishList[index];
+                if (eng::SceneObject* flying = late.landed ? nullptr : late.go.Get())
+                    eng::Tweens::Scale(flying, fish->startScale * FLY_SCALE, FLY_SCALE_TIME);
+            },
+            FLY_SCALE_AT);
+    }
 }
 
 void FishItemView::FlyToBag() {
-    // Stand-in flight until the arc into the box exists: straight to the character's back.
     eng::SceneObject* go = itemGO.Get();
+    WithFishFlyToBag();
+    flyPath[3] = BoxLandingPoint(flyPath[3]);
     flyRate += eng::Time::DeltaTime() / FISH_FLY_TIME;
-    const PlayerItemView* player = PlayerMgr::Instance().ItemView();
-    const eng::SceneObject* back = player ? player->NumUI.Get() : nullptr;
-    if (back) go->SetPosition(glm::mix(flyFrom, back->Position(), std::min(flyRate, 1.0f)));
-    if (flyRate >= 1.0f - 1e-4f) LandInBox();
+    TurnOnCue(go, flyRate, rotateIndex, flyPath, CharacterPosition(flyPath[3]));
+    go->SetPosition(PointOn(flyPath, flyRate));
+    if (glm::length(go->Position() - flyPath[3]) < LANDING_DISTANCE) LandInBox(true);
 }
 
-void FishItemView::LandInBox() {
+void FishItemView::WithFishFlyToBag() {
+    const float step = eng::Time::DeltaTime() / FISH_FLY_TIME;
+    for (std::size_t i = 0; i < withFlyFishList.size(); ++i) {
+        WithFlyFish& with = withFlyFishList[i];
+        eng::SceneObject* go = with.landed ? nullptr : with.go.Get();
+        if (!go) {
+            with.landed = true;  // destroyed behind the flight's back: nothing to hand back
+            continue;
+        }
+        with.flyPath[3] = BoxLandingPoint(with.flyPath[3]);
+        with.flyRate += step - COMPANION_LAG * static_cast<float>(i + 1);
+        TurnOnCue(go, flyRate, with.rotateIndex, with.flyPath, CharacterPosition(with.flyPath[3]));
+        go->SetPosition(PointOn(with.flyPath, with.flyRate));
+        if (glm::length(go->Position() - with.flyPath[3]) < LANDING_DISTANCE) {
+            PlaySprayFx(go, 1.0f);
+            with.landed = true;
+            ReturnToPool(go, startScale);
+        }
+    }
+}
+
+void FishItemView::ReleaseWithFlyFish() {
+    for (WithFlyFish& with : withFlyFishList) {
+        if (with.landed) continue;
+        with.landed = true;
+        if (eng::SceneObject* go = with.go.Get()) ReturnToPool(go, startScale);
+    }
+}
+
+void FishItemView::LandInBox(bool splash) {
     const auto self = shared_from_this();
-    const eng::SceneObject* go = ItemGO();
-    const std::string name = go ? go->Name() : std::string();
+    eng::SceneObject* go = ItemGO();
+    if (!go) return;
+    const std::string name = go->Name();
+    if (splash) PlaySprayFx(go, 1.0f);
     if (const auto point = pointInfo.lock()) point->RemoveFish(this);
-    if (const auto pond = fishpondView.lock()) {
+    const auto pond = fishpondView.lock();
+    if (pond) {
         pond->CheckCurState();
         pond->CheckCatchOver();
     }
     Clear();
     Send::SendMsg(SendType::FishIntoBox, {name});
+    // The bag counts the fish only now, so the look above missed a bag this fish filled: with
+    // it the catch is over (the pond keeps the rest).
+    if (pond && BagMgr::Instance().CheckBagIsMax()) pond->CheckCatchOver();
 }
 
 void FishItemView::Lost() {
@@ -445,6 +591,7 @@ void FishItemView::Lost() {
     const bool wasFlying = State == FishState::FlyToBag;
     released = true;
     RemoveContactHandler();
+    ReleaseWithFlyFish();
     if (const auto point = pointInfo.lock()) point->RemoveFish(this);
     if (const auto pond = fishpondView.lock()) {
         pond->CheckCurState();
@@ -456,6 +603,7 @@ void FishItemView::Clear() {
     if (released) return;
     const auto self = weak_from_this().lock();
     RemoveContactHandler();
+    ReleaseWithFlyFish();
     if (eng::SceneObject* go = itemGO.Get()) {
         SetAnimSpeed(SWIM_ANIM_SPEED);
         go->SetParent(nullptr, true);

@@ -661,7 +661,7 @@ SCATTER_TICK = 0.2       # the character asks for a fry every 0.2 s
 FRAME = 1 / 60           # the catch is played out frame by frame
 CATCH_REQUEST = 12       # frames between two catch requests (0.2 s)
 CATCH_STEP = 9           # frames between two fish one catching routine takes (0.15 s)
-FLIGHT = 42              # frames a caught fish flies to the farmer (0.7 s)
+FLIGHT = 42              # frames a caught fish flies into its box (it lands within 0.5 of it: 41 or 42)
 JUMP = 1.8               # the growth jump, up and down
 PAY_TICK = 0.02          # one coin into a marker every 0.02 s
 WALK_SPEED = 12.0
@@ -750,29 +750,32 @@ def scatter_ticks(capacity: int) -> tuple[int, int]:
 def catch_frames(capacity: int) -> int:
     """The catch at one full point of grown fish as the game plays it, in frames from the Catch
     button until the last fish has landed. A request every CATCH_REQUEST frames starts a catching
-    routine unless the full point has fish in the air; a routine takes the fish at its index and
-    one index further every CATCH_STEP frames, and ends once its index has passed the list, which
-    shrinks as each fish lands FLIGHT frames after its catch."""
-    fish = [None] * capacity      # the frame each fish of the point's list lands, None in the water
-    routines = []                 # [next frame, index]
+    routine unless the full point has fish in the air; a routine walks the fish the point held
+    when it started, catching the next one every CATCH_STEP frames (one already in the air is not
+    caught again) and passing over those that have landed, and each fish lands FLIGHT frames after
+    its catch."""
+    fish = [{"lands": None} for _ in range(capacity)]  # the point's list; "lands": None in the water
+    routines = []                                       # [next frame, fish still to walk]
     frame = 0
 
     def take(routine):
-        if routine[1] >= len(fish):
-            return False
-        if fish[routine[1]] is None:
-            fish[routine[1]] = frame + FLIGHT
-        routine[0] = frame + CATCH_STEP
-        routine[1] += 1
-        return True
+        while routine[1]:
+            f = routine[1].pop(0)
+            if not any(f is g for g in fish):
+                continue
+            if f["lands"] is None:
+                f["lands"] = frame + FLIGHT
+            routine[0] = frame + CATCH_STEP
+            return True
+        return False
 
     while fish:
         frame += 1
-        if frame % CATCH_REQUEST == 0 and not (len(fish) == capacity and any(f is not None for f in fish)):
-            routine = [frame, 0]
+        if frame % CATCH_REQUEST == 0 and not (len(fish) == capacity and any(f["lands"] for f in fish)):
+            routine = [frame, list(fish)]
             if take(routine):
                 routines.append(routine)
-        fish = [f for f in fish if f is None or f > frame]
+        fish = [f for f in fish if f["lands"] is None or f["lands"] > frame]
         routines = [r for r in routines if r[0] != frame or take(r)]
     return frame
 

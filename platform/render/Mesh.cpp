@@ -15,8 +15,13 @@ namespace eng {
 namespace {
 
 constexpr float PI = 3.14159265358979f;
-constexpr int SEGMENTS = 24;  // around the y axis
-constexpr int RINGS = 16;     // pole to pole
+// Round primitives in full: segments around the y axis, rings from pole to pole.
+constexpr int SEGMENTS = 24;
+constexpr int RINGS = 16;
+// Their coarser versions, as {segments, rings}; rings stay even for the capsule's halves.
+constexpr int COARSER[][2] = {{18, 12}, {15, 10}, {12, 8}, {9, 6}, {6, 4}};
+// How far a coarser version may lie inside the true round shape, in pixels on screen.
+constexpr float MAX_OUTLINE_ERROR_PIXELS = 0.5f;
 
 // Collects vertices and triangles; each triangle is turned to face along its vertices'
 // normals, so the builders below need not care about the winding order.
@@ -39,8 +44,9 @@ struct Builder {
         Triangle(a, b, c);
         Triangle(a, c, d);
     }
-    std::shared_ptr<const Mesh> Make(std::string name) {
-        return std::make_shared<const Mesh>(std::move(name), std::move(p), std::move(n), std::move(i));
+    std::shared_ptr<const Mesh> Make(std::string name, std::vector<Mesh::Detail> details = {}) {
+        return std::make_shared<const Mesh>(std::move(name), std::move(p), std::move(n), std::move(i),
+                                            std::move(details));
     }
 };
 
@@ -62,43 +68,45 @@ std::shared_ptr<const Mesh> MakeBox() {
 
 // Rings of a sphere of radius 0.5 from the top pole down; `offset` shifts a ring along y
 // (the two halves of a capsule).
-void AddRoundRings(Builder& b, const std::vector<std::pair<float, float>>& rings) {
+void AddRoundRings(Builder& b, const std::vector<std::pair<float, float>>& rings, int segments) {
     std::vector<std::uint32_t> previous;
     for (const auto& [theta, offset] : rings) {
         std::vector<std::uint32_t> ring;
-        for (int s = 0; s <= SEGMENTS; ++s) {
-            const float phi = 2 * PI * static_cast<float>(s) / SEGMENTS;
+        for (int s = 0; s <= segments; ++s) {
+            const float phi = 2 * PI * static_cast<float>(s) / static_cast<float>(segments);
             const Vec3 normal(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
             ring.push_back(b.Vertex(normal * 0.5f + Vec3(0, offset, 0), normal));
         }
         if (!previous.empty())
-            for (int s = 0; s < SEGMENTS; ++s) b.Quad(previous[s], previous[s + 1], ring[s + 1], ring[s]);
+            for (int s = 0; s < segments; ++s) b.Quad(previous[s], previous[s + 1], ring[s + 1], ring[s]);
         previous = std::move(ring);
     }
 }
 
-std::shared_ptr<const Mesh> MakeSphere() {
+float Angle(int step, int steps) { return PI * static_cast<float>(step) / static_cast<float>(steps); }
+
+std::shared_ptr<const Mesh> MakeSphere(int segments, int rings, std::vector<Mesh::Detail> details = {}) {
     Builder b;
-    std::vector<std::pair<float, float>> rings;
-    for (int r = 0; r <= RINGS; ++r) rings.emplace_back(PI * static_cast<float>(r) / RINGS, 0.0f);
-    AddRoundRings(b, rings);
-    return b.Make("sphere");
+    std::vector<std::pair<float, float>> thetas;
+    for (int r = 0; r <= rings; ++r) thetas.emplace_back(Angle(r, rings), 0.0f);
+    AddRoundRings(b, thetas, segments);
+    return b.Make("sphere", std::move(details));
 }
 
-std::shared_ptr<const Mesh> MakeCapsule() {
+std::shared_ptr<const Mesh> MakeCapsule(int segments, int rings, std::vector<Mesh::Detail> details = {}) {
     Builder b;
-    std::vector<std::pair<float, float>> rings;
-    for (int r = 0; r <= RINGS / 2; ++r) rings.emplace_back(PI * static_cast<float>(r) / RINGS, 0.5f);
-    for (int r = RINGS / 2; r <= RINGS; ++r) rings.emplace_back(PI * static_cast<float>(r) / RINGS, -0.5f);
-    AddRoundRings(b, rings);
-    return b.Make("capsule");
+    std::vector<std::pair<float, float>> thetas;
+    for (int r = 0; r <= rings / 2; ++r) thetas.emplace_back(Angle(r, rings), 0.5f);
+    for (int r = rings / 2; r <= rings; ++r) thetas.emplace_back(Angle(r, rings), -0.5f);
+    AddRoundRings(b, thetas, segments);
+    return b.Make("capsule", std::move(details));
 }
 
-std::shared_ptr<const Mesh> MakeCylinder() {
+std::shared_ptr<const Mesh> MakeCylinder(int segments, int /*rings*/, std::vector<Mesh::Detail> details = {}) {
     Builder b;
-    for (int s = 0; s < SEGMENTS; ++s) {
-        const float a0 = 2 * PI * static_cast<float>(s) / SEGMENTS;
-        const float a1 = 2 * PI * static_cast<float>(s + 1) / SEGMENTS;
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = 2 * Angle(s, segments);
+        const float a1 = 2 * Angle(s + 1, segments);
         const Vec3 n0(std::cos(a0), 0, std::sin(a0));
         const Vec3 n1(std::cos(a1), 0, std::sin(a1));
         b.Quad(b.Vertex(n0 * 0.5f + Vec3(0, -1, 0), n0), b.Vertex(n1 * 0.5f + Vec3(0, -1, 0), n1),
@@ -108,7 +116,44 @@ std::shared_ptr<const Mesh> MakeCylinder() {
             b.Triangle(b.Vertex(up, up), b.Vertex(n0 * 0.5f + up, up), b.Vertex(n1 * 0.5f + up, up));
         }
     }
-    return b.Make("cylinder");
+    return b.Make("cylinder", std::move(details));
+}
+
+// Signed distances to the true round shapes: negative inside.
+float SphereDistance(Vec3 p) { return glm::length(p) - 0.5f; }
+float CapsuleDistance(Vec3 p) { return glm::length(p - Vec3(0, std::clamp(p.y, -0.5f, 0.5f), 0)) - 0.5f; }
+float CylinderDistance(Vec3 p) { return std::max(glm::length(Vec2(p.x, p.z)) - 0.5f, std::abs(p.y) - 1.0f); }
+
+// How far a mesh's faces lie inside the true shape at most, found on a grid over each face.
+float DeepestInside(const Mesh& mesh, float (*distance)(Vec3)) {
+    constexpr int STEPS = 16;
+    float deepest = 0;
+    const auto& p = mesh.Positions();
+    const auto& i = mesh.Indices();
+    for (std::size_t k = 0; k + 2 < i.size(); k += 3) {
+        const Vec3 a = p[i[k]], ab = p[i[k + 1]] - a, ac = p[i[k + 2]] - a;
+        for (int u = 0; u <= STEPS; ++u)
+            for (int v = 0; u + v <= STEPS; ++v) {
+                const Vec3 q = a + ab * (static_cast<float>(u) / STEPS) + ac * (static_cast<float>(v) / STEPS);
+                deepest = std::max(deepest, -distance(q));
+            }
+    }
+    return deepest;
+}
+
+// A round primitive in full with its coarser versions. A version lying `inside` deep in the
+// true shape shows that much less of it; seen at the full mesh's bounding radius on screen,
+// that must stay within the allowed outline error.
+using MakeRound = std::shared_ptr<const Mesh> (*)(int, int, std::vector<Mesh::Detail>);
+std::shared_ptr<const Mesh> WithDetails(MakeRound make, float (*distance)(Vec3)) {
+    const float boundingRadius = make(SEGMENTS, RINGS, {})->BoundingRadius();
+    std::vector<Mesh::Detail> details;
+    for (const auto& [segments, rings] : COARSER) {
+        auto coarse = make(segments, rings, {});
+        const float inside = DeepestInside(*coarse, distance) / boundingRadius;
+        details.push_back({std::move(coarse), MAX_OUTLINE_ERROR_PIXELS / inside});
+    }
+    return make(SEGMENTS, RINGS, std::move(details));
 }
 
 std::shared_ptr<const Mesh> MakePlane() {
@@ -143,14 +188,20 @@ const std::vector<std::string>& Mesh::PrimitiveNames() {
 std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
     // Built once on first use and shared by every renderer: they never change.
     static const std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> primitives{
-        {"box", MakeBox()},         {"sphere", MakeSphere()}, {"cylinder", MakeCylinder()},
-        {"capsule", MakeCapsule()}, {"plane", MakePlane()},   {"quad", MakeQuad()}};
+        {"box", MakeBox()},
+        {"sphere", WithDetails(MakeSphere, SphereDistance)},
+        {"cylinder", WithDetails(MakeCylinder, CylinderDistance)},
+        {"capsule", WithDetails(MakeCapsule, CapsuleDistance)},
+        {"plane", MakePlane()},
+        {"quad", MakeQuad()}};
     auto it = primitives.find(name);
     return it == primitives.end() ? nullptr : it->second;
 }
 
-Mesh::Mesh(std::string meshName, std::vector<Vec3> p, std::vector<Vec3> n, std::vector<std::uint32_t> i)
-    : name(std::move(meshName)), positions(std::move(p)), normals(std::move(n)), indices(std::move(i)) {
+Mesh::Mesh(std::string meshName, std::vector<Vec3> p, std::vector<Vec3> n, std::vector<std::uint32_t> i,
+           std::vector<Detail> d)
+    : name(std::move(meshName)), positions(std::move(p)), normals(std::move(n)), indices(std::move(i)),
+      details(std::move(d)) {
     if (!positions.empty()) {
         Vec3 lo = positions.front(), hi = positions.front();
         for (const Vec3& v : positions) {
@@ -163,6 +214,13 @@ Mesh::Mesh(std::string meshName, std::vector<Vec3> p, std::vector<Vec3> n, std::
     HashInto(hash, positions.data(), positions.size() * sizeof(Vec3));
     HashInto(hash, normals.data(), normals.size() * sizeof(Vec3));
     HashInto(hash, indices.data(), indices.size() * sizeof(std::uint32_t));
+}
+
+const std::shared_ptr<const Mesh>& Mesh::ForScreenRadius(const std::shared_ptr<const Mesh>& mesh, float pixels) {
+    const std::shared_ptr<const Mesh>* chosen = &mesh;
+    for (const Detail& detail : mesh->details)
+        if (pixels <= detail.maxPixels) chosen = &detail.mesh;
+    return *chosen;
 }
 
 bool Mesh::SameGeometry(const Mesh& other) const {
@@ -220,7 +278,7 @@ std::shared_ptr<const Mesh> Mesh::Parse(std::string meshName, const std::string&
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
         throw ContentError(file + ": not valid JSON: " + e.what());
     }
     if (!document.is_object()) throw ContentError(file + ": a mesh file must hold an object");

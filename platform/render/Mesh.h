@@ -13,6 +13,14 @@ namespace eng {
 
 class Mesh {
 public:
+    // A coarser version of a round primitive, for when it is small on screen. It passes for
+    // the full mesh while the full mesh's bounding sphere is at most `maxPixels` in radius on
+    // screen: its outline then lies within a quarter of a pixel of the true round one.
+    struct Detail {
+        std::shared_ptr<const Mesh> mesh;
+        float maxPixels = 0;
+    };
+
     // "box" (1 x 1 x 1), "sphere" (diameter 1), "cylinder" and "capsule" (diameter 1,
     // height 2, along y), "plane" (10 x 10 on x-z, facing +y), "quad" (1 x 1 on x-y, facing -z).
     static const std::vector<std::string>& PrimitiveNames();
@@ -30,7 +38,11 @@ public:
     static std::shared_ptr<const Mesh> Parse(std::string name, const std::string& text, const std::string& file);
 
     Mesh(std::string name, std::vector<Vec3> positions, std::vector<Vec3> normals,
-         std::vector<std::uint32_t> indices);
+         std::vector<std::uint32_t> indices, std::vector<Detail> details = {});
+
+    // What to draw for `mesh` when its bounding sphere is `pixels` in radius on screen: the
+    // coarsest of its details that passes for it, or the mesh itself.
+    static const std::shared_ptr<const Mesh>& ForScreenRadius(const std::shared_ptr<const Mesh>& mesh, float pixels);
 
     const std::string& Name() const { return name; }
     const std::vector<Vec3>& Positions() const { return positions; }
@@ -38,6 +50,8 @@ public:
     const std::vector<std::uint32_t>& Indices() const { return indices; }
     // A sphere around the mesh origin holding every vertex (for visibility tests).
     float BoundingRadius() const { return boundingRadius; }
+    // Coarser versions, finest first (none for most meshes).
+    const std::vector<Detail>& Details() const { return details; }
     Vec3 BoundsCenter() const { return boundsCenter; }
     // Same vertices, normals and indices.
     bool SameGeometry(const Mesh& other) const;
@@ -48,6 +62,7 @@ private:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<std::uint32_t> indices;
+    std::vector<Detail> details;
     Vec3 boundsCenter{0};
     float boundingRadius = 0;
     std::size_t hash = 0;

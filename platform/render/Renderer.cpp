@@ -23,14 +23,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
+#include <typeinfo>
 
 namespace eng {
 
 namespace {
 
-const char* MESH_VS = R"(#version 330 core
+// Lighting is worked out per vertex: the low-poly meshes are flat-shaded, so it is the same
+// across each face, and round ones change little between their vertices. A pixel then only
+// takes its colour; double-sided meshes carry the colour of their back as well and pick the
+// side they show (a program of their own, so single-sided ones carry half as much).
+const char* MESH_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -43,39 +49,57 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iUnlit;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec4 vColor;
-out float vUnlit;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColor = iColor;
-    vUnlit = iUnlit;
-}
-)";
-
-const char* MESH_FS = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in float vUnlit;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uToLight[4];
 uniform vec3 uLightColor[4];
-out vec4 fragColor;
+out vec4 vFront;
+#ifdef DOUBLE_SIDED
+out vec4 vBack;
+#endif
 void main() {
-    vec4 color = vColor;
-    if (vUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, uToLight[i]), 0.0);
-        color.rgb *= light;
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    vFront = iColor;
+#ifdef DOUBLE_SIDED
+    vBack = iColor;
+#endif
+    if (iUnlit < 0.5) {
+        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+        vec3 front = uAmbient;
+        vec3 back = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) {
+            float facing = dot(n, uToLight[i]);
+            front += uLightColor[i] * max(facing, 0.0);
+            back += uLightColor[i] * max(-facing, 0.0);
+        }
+        vFront.rgb *= front;
+#ifdef DOUBLE_SIDED
+        vBack.rgb *= back;
+#endif
     }
-    fragColor = color;
 }
 )";
+
+const char* MESH_FS = R"(
+in vec4 vFront;
+#ifdef DOUBLE_SIDED
+in vec4 vBack;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef DOUBLE_SIDED
+    fragColor = gl_FrontFacing ? vFront : vBack;
+#else
+    fragColor = vFront;
+#endif
+}
+)";
+
+// The mesh shaders with their version line and, for double-sided meshes, the define.
+std::string MeshSource(const char* body, bool doubleSided) {
+    return std::string("#version 330 core\n") + (doubleSided ? "#define DOUBLE_SIDED\n" : "") + body;
+}
 
 // Labels, particles and the UI: coloured, optionally textured quads.
 const char* SPRITE_VS = R"(#version 330 core
@@ -160,17 +184,45 @@ struct SceneContents {
     std::vector<ParticleSystem*> particles;
 };
 
-void Gather(const SceneObject& object, SceneContents& out) {
+// What the renderer takes from a component, worked out once for each type of component: the
+// scene holds thousands, most of which it never draws, and casting each of them every frame
+// costs more than the drawing itself on a software driver.
+class ComponentKinds {
+public:
+    enum class Kind : std::int32_t { Other = 0, Mesh = 1, Label = 2, Light = 3, Particles = 4 };
+
+    Kind Of(Component& c) {
+        const std::type_info* type = &typeid(c);
+        // A type has one type_info in a program; comparing names is only the slow way round.
+        for (const auto& [known, kind] : kinds)
+            if (known == type) return kind;
+        Kind kind = Kind::Other;
+        if (dynamic_cast<MeshRenderer*>(&c)) kind = Kind::Mesh;
+        else if (dynamic_cast<Text3D*>(&c)) kind = Kind::Label;
+        else if (dynamic_cast<Light*>(&c)) kind = Kind::Light;
+        else if (dynamic_cast<ParticleSystem*>(&c)) kind = Kind::Particles;
+        kinds.emplace_back(type, kind);
+        return kind;
+    }
+
+private:
+    std::vector<std::pair<const std::type_info*, Kind>> kinds;
+};
+
+void Gather(const SceneObject& object, ComponentKinds& kinds, SceneContents& out) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
     for (const auto& c : object.Components()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
         Component* raw = c.get();
-        if (auto* m = dynamic_cast<MeshRenderer*>(raw)) out.meshes.push_back(m);
-        else if (auto* t = dynamic_cast<Text3D*>(raw)) out.labels.push_back(t);
-        else if (auto* l = dynamic_cast<Light*>(raw)) out.lights.push_back(l);
-        else if (auto* p = dynamic_cast<ParticleSystem*>(raw)) out.particles.push_back(p);
+        switch (kinds.Of(*raw)) {
+            case ComponentKinds::Kind::Mesh: out.meshes.push_back(static_cast<MeshRenderer*>(raw)); break;
+            case ComponentKinds::Kind::Label: out.labels.push_back(static_cast<Text3D*>(raw)); break;
+            case ComponentKinds::Kind::Light: out.lights.push_back(static_cast<Light*>(raw)); break;
+            case ComponentKinds::Kind::Particles: out.particles.push_back(static_cast<ParticleSystem*>(raw)); break;
+            case ComponentKinds::Kind::Other: break;
+        }
     }
-    for (const auto& child : object.Children()) Gather(*child, out);
+    for (const auto& child : object.Children()) Gather(*child, kinds, out);
 }
 
 }  // namespace
@@ -178,16 +230,27 @@ void Gather(const SceneObject& object, SceneContents& out) {
 // Everything that exists only while a GL context does.
 class RendererGl {
 public:
-    GlProgram meshProgram;
+    GlProgram meshPrograms[2];  // single-sided, double-sided
     GlProgram spriteProgram;
     GpuMeshCache meshes;
     TextureCache textures;
+    ComponentKinds kinds;
     FrameTarget target;
     GLuint spriteVao = 0, spriteVbo = 0;
     std::size_t spriteCapacity = 0;
     std::set<GLenum> reportedErrors;
     std::uint64_t frames = 0;
     bool warnedNoCamera = false;
+    // The UI of the last frame, in its pixels: runs of quads with one picture each.
+    struct UiRun {
+        GLuint texture;
+        std::size_t first, count;
+    };
+    struct {
+        std::vector<SpriteVertex> vertices;
+        std::vector<UiRun> runs;
+        int width = 0, height = 0;
+    } ui;
 
     ~RendererGl() {
         if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
@@ -195,7 +258,11 @@ public:
     }
 
     bool Build(std::string& error) {
-        if (!meshProgram.Build("mesh shader", MESH_VS, MESH_FS, error)) return false;
+        for (bool doubleSided : {false, true})
+            if (!meshPrograms[doubleSided].Build(doubleSided ? "double-sided mesh shader" : "mesh shader",
+                                                 MeshSource(MESH_VS, doubleSided).c_str(),
+                                                 MeshSource(MESH_FS, doubleSided).c_str(), error))
+                return false;
         if (!spriteProgram.Build("sprite shader", SPRITE_VS, SPRITE_FS, error)) return false;
         glGenVertexArrays(1, &spriteVao);
         glGenBuffers(1, &spriteVbo);
@@ -229,6 +296,41 @@ public:
         glBindVertexArray(0);
     }
 
+    // The mesh program for one sidedness, with back faces culled unless they show.
+    void UseMeshProgram(bool doubleSided) {
+        meshPrograms[doubleSided].Use();
+        if (doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+    }
+
+    // The UI over the bound framebuffer, stretched over its viewport.
+    void DrawUi() {
+        if (ui.runs.empty()) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        spriteProgram.Use();
+        const Mat4 ortho =
+            glm::ortho(0.0f, static_cast<float>(ui.width), 0.0f, static_cast<float>(ui.height), -1.0f, 1.0f);
+        glUniformMatrix4fv(spriteProgram.Location("uMatrix"), 1, GL_FALSE, glm::value_ptr(ortho));
+        glUniform1i(spriteProgram.Location("uRound"), 0);
+        glUniform1i(spriteProgram.Location("uTexture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        for (const UiRun& run : ui.runs) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            DrawSprites(ui.vertices, run.first, run.count);
+        }
+    }
+
+    // The kept frame into `framebuffer` at the given size, with the UI where it goes on top.
+    void Show(GLuint framebuffer, int width, int height) {
+        if (!target.HasFrame()) return;
+        target.ShowInto(framebuffer, width, height);
+        if (!target.UiWithScene()) DrawUi();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
     void ReportErrors() {
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
             if (reportedErrors.insert(e).second)
@@ -252,11 +354,6 @@ void AddLabel(std::vector<SpriteVertex>& out, const Text3D& label, const Camera&
                                 Vec3(toWorld * Vec4(q.max.x, q.max.y, 0, 1)), Vec3(toWorld * Vec4(q.min.x, q.max.y, 0, 1))};
         AddQuad(out, corner, q.uvMin, q.uvMax, label.Color());
     }
-}
-
-void SetCulling(bool doubleSided) {
-    if (doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
 }
 
 }  // namespace
@@ -284,6 +381,8 @@ bool Renderer::AttachGl() {
         return false;
     }
     gl = std::move(made);
+    const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    driverSmoothing = AntiAliasingFor(driver ? driver : "");
     return true;
 }
 
@@ -292,10 +391,11 @@ void Renderer::ReleaseGl() { gl.reset(); }
 void Renderer::RenderFrame() {
     if (!gl) return;
     stats = Stats{};
+    const std::uint64_t uploadsBefore = gl->textures.Uploads();
     const int width = Screen::Width();
     const int height = Screen::Height();
-    if (!gl->target.Prepare(width, height, sampleCount)) return;
-    gl->target.BindForDrawing();
+    if (!gl->target.Prepare(width, height, Smoothing())) return;
+    gl->target.BeginScene();
 
     Camera* camera = Camera::Main();
     stats.hadCamera = camera != nullptr;
@@ -311,10 +411,12 @@ void Renderer::RenderFrame() {
     if (camera) {
         gl->warnedNoCamera = false;
         SceneContents contents;
-        for (const auto& root : Scene::Active().Roots()) Gather(*root, contents);
+        for (const auto& root : Scene::Active().Roots()) Gather(*root, gl->kinds, contents);
         const Mat4 view = camera->ViewMatrix();
         const Mat4 viewProjection = camera->ProjectionMatrix() * view;
         const Frustum frustum(viewProjection);
+        // Screen pixels per world unit at clip w 1 (perspective: at depth 1).
+        const float pixelsPerUnit = camera->ProjectionMatrix()[1][1] * static_cast<float>(height) * 0.5f;
 
         // Lights: up to four, the first one's ambient colour; an unlit look without any.
         Vec3 ambient = AMBIENT_WITHOUT_LIGHTS;
@@ -325,28 +427,40 @@ void Renderer::RenderFrame() {
             toLight.push_back(-light->Direction());
             lightColor.push_back(light->Color() * light->Intensity());
         }
-        gl->meshProgram.Use();
-        glUniformMatrix4fv(gl->meshProgram.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(gl->meshProgram.Location("uAmbient"), 1, glm::value_ptr(ambient));
-        glUniform1i(gl->meshProgram.Location("uLightCount"), static_cast<GLint>(toLight.size()));
-        if (!toLight.empty()) {
-            glUniform3fv(gl->meshProgram.Location("uToLight"), static_cast<GLsizei>(toLight.size()),
-                         glm::value_ptr(toLight[0]));
-            glUniform3fv(gl->meshProgram.Location("uLightColor"), static_cast<GLsizei>(lightColor.size()),
-                         glm::value_ptr(lightColor[0]));
+        for (GlProgram& program : gl->meshPrograms) {
+            program.Use();
+            glUniformMatrix4fv(program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+            glUniform3fv(program.Location("uAmbient"), 1, glm::value_ptr(ambient));
+            glUniform1i(program.Location("uLightCount"), static_cast<GLint>(toLight.size()));
+            if (!toLight.empty()) {
+                glUniform3fv(program.Location("uToLight"), static_cast<GLsizei>(toLight.size()),
+                             glm::value_ptr(toLight[0]));
+                glUniform3fv(program.Location("uLightColor"), static_cast<GLsizei>(lightColor.size()),
+                             glm::value_ptr(lightColor[0]));
+            }
         }
 
-        // Opaque meshes, one instanced draw per mesh (and sidedness).
+        // Opaque meshes, one instanced draw per mesh (and sidedness), nearest first and each
+        // batch's placements nearest first: what is hidden behind them then fails the depth
+        // test before it is shaded.
+        struct Placed {
+            float depth;
+            MeshInstance instance;
+        };
         struct Batch {
             std::shared_ptr<const Mesh> mesh;
-            std::vector<MeshInstance> instances;
+            bool doubleSided = false;
+            float nearest = std::numeric_limits<float>::max();
+            std::vector<Placed> placed;
         };
-        std::map<std::pair<const Mesh*, bool>, Batch> opaque;
+        std::vector<Batch> opaque;
+        std::map<std::pair<const Mesh*, bool>, std::size_t> batchOf;
         struct Blended {
             float depth;
             MeshRenderer* mesh;  // nullptr: the label
             Text3D* label;
             Mat4 model;
+            const std::shared_ptr<const Mesh>* drawn;
         };
         std::vector<Blended> blended;
         for (MeshRenderer* r : contents.meshes) {
@@ -356,55 +470,69 @@ void Renderer::RenderFrame() {
             const Vec3 center = Vec3(model * Vec4(mesh->BoundsCenter(), 1));
             const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                           glm::length(Vec3(model[2]))});
-            if (!frustum.Sees(center, mesh->BoundingRadius() * scale)) {
+            const float radius = mesh->BoundingRadius() * scale;
+            if (!frustum.Sees(center, radius)) {
                 ++stats.meshesCulled;
                 continue;
             }
             ++stats.meshesDrawn;
+            // Small on screen, a round primitive passes in a coarser version.
+            const float w = (viewProjection * Vec4(center, 1)).w;
+            const float pixels = w > radius ? radius * pixelsPerUnit / w : std::numeric_limits<float>::max();
+            const auto& drawn = Mesh::ForScreenRadius(mesh, pixels);
+            const float depth = (view * Vec4(center, 1)).z;
             const Material& material = r->GetMaterial();
             if (material.transparent || material.color.w < 1.0f) {
-                blended.push_back({(view * Vec4(center, 1)).z, r, nullptr, model});
-            } else {
-                Batch& batch = opaque[{mesh.get(), material.doubleSided}];
-                batch.mesh = mesh;
-                batch.instances.push_back(MakeInstance(model, material));
+                blended.push_back({depth, r, nullptr, model, &drawn});
+                continue;
             }
+            const auto [at, added] = batchOf.try_emplace({drawn.get(), material.doubleSided}, opaque.size());
+            if (added) opaque.push_back({drawn, material.doubleSided, depth, {}});
+            Batch& batch = opaque[at->second];
+            batch.nearest = std::min(batch.nearest, depth);
+            batch.placed.push_back({depth, MakeInstance(model, material)});
         }
+        std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
-        for (auto& [key, batch] : opaque) {
-            SetCulling(key.second);
-            gl->meshes.Draw(batch.mesh, batch.instances.data(), batch.instances.size());
+        std::vector<MeshInstance> run;
+        for (Batch& batch : opaque) {
+            std::sort(batch.placed.begin(), batch.placed.end(),
+                      [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
+            run.clear();
+            for (const Placed& p : batch.placed) run.push_back(p.instance);
+            gl->UseMeshProgram(batch.doubleSided);
+            gl->meshes.Draw(batch.mesh, run.data(), run.size());
             ++stats.drawCalls;
+            stats.trianglesDrawn += static_cast<long>(run.size() * batch.mesh->Indices().size() / 3);
         }
 
         // Transparent meshes and labels, farthest first, without writing depth.
         for (Text3D* label : contents.labels) {
             if (label->Text().empty()) continue;
             const Vec3 at = label->GameObject().Position();
-            blended.push_back({(view * Vec4(at, 1)).z, nullptr, label, Mat4(1)});
+            blended.push_back({(view * Vec4(at, 1)).z, nullptr, label, Mat4(1), nullptr});
         }
         std::stable_sort(blended.begin(), blended.end(),
                          [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
         glDepthMask(GL_FALSE);
-        std::vector<MeshInstance> run;
         std::vector<SpriteVertex> sprites;
         for (std::size_t i = 0; i < blended.size();) {
             if (blended[i].mesh) {
                 // Neighbours in depth order that share a mesh go in one draw.
-                const auto& mesh = blended[i].mesh->GetMesh();
+                const auto& mesh = *blended[i].drawn;
                 const bool doubleSided = blended[i].mesh->GetMaterial().doubleSided;
                 run.clear();
                 std::size_t j = i;
-                for (; j < blended.size() && blended[j].mesh && blended[j].mesh->GetMesh() == mesh &&
+                for (; j < blended.size() && blended[j].mesh && *blended[j].drawn == mesh &&
                        blended[j].mesh->GetMaterial().doubleSided == doubleSided;
                      ++j)
                     run.push_back(MakeInstance(blended[j].model, blended[j].mesh->GetMaterial()));
-                gl->meshProgram.Use();
-                SetCulling(doubleSided);
+                gl->UseMeshProgram(doubleSided);
                 gl->meshes.Draw(mesh, run.data(), run.size());
                 ++stats.drawCalls;
+                stats.trianglesDrawn += static_cast<long>(run.size() * mesh->Indices().size() / 3);
                 i = j;
             } else {
                 sprites.clear();
@@ -463,39 +591,34 @@ void Renderer::RenderFrame() {
         Log::Warning("No active camera tagged MainCamera: only the UI is drawn");
     }
 
-    // The UI over everything, in screen pixels.
+    // The UI over everything, in screen pixels. It is kept for showing the frame: with the
+    // edge pass it goes on top of the smoothed picture then, so its pictures stay crisp.
+    gl->ui.vertices.clear();
+    gl->ui.runs.clear();
+    gl->ui.width = width;
+    gl->ui.height = height;
     if (UiSystem* ui = Engine::Get().FindService<UiSystem>()) {
         const UiDrawList list = ui->BuildDrawList();
-        if (!list.quads.empty()) {
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_CULL_FACE);
-            gl->spriteProgram.Use();
-            const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-            glUniformMatrix4fv(gl->spriteProgram.Location("uMatrix"), 1, GL_FALSE, glm::value_ptr(ortho));
-            glUniform1i(gl->spriteProgram.Location("uRound"), 0);
-            glUniform1i(gl->spriteProgram.Location("uTexture"), 0);
-            glActiveTexture(GL_TEXTURE0);
-            std::vector<SpriteVertex> vertices;
-            vertices.reserve(list.quads.size() * 6);
-            for (const UiQuad& q : list.quads) {
-                const Vec3 corner[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0},
-                                        {q.min.x, q.max.y, 0}};
-                AddQuad(vertices, corner, q.uvMin, q.uvMax, q.color);
-            }
-            // One draw per run of quads with the same picture.
-            for (std::size_t i = 0; i < list.quads.size();) {
-                std::size_t j = i + 1;
-                while (j < list.quads.size() && list.quads[j].image == list.quads[i].image) ++j;
-                glBindTexture(GL_TEXTURE_2D, gl->textures.Get(list.quads[i].image));
-                gl->DrawSprites(vertices, i * 6, (j - i) * 6);
-                ++stats.drawCalls;
-                i = j;
-            }
-            stats.uiQuadsDrawn = static_cast<int>(list.quads.size());
+        gl->ui.vertices.reserve(list.quads.size() * 6);
+        for (const UiQuad& q : list.quads) {
+            const Vec3 corner[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0},
+                                    {q.min.x, q.max.y, 0}};
+            AddQuad(gl->ui.vertices, corner, q.uvMin, q.uvMax, q.color);
         }
+        // One draw per run of quads with the same picture.
+        for (std::size_t i = 0; i < list.quads.size();) {
+            std::size_t j = i + 1;
+            while (j < list.quads.size() && list.quads[j].image == list.quads[i].image) ++j;
+            gl->ui.runs.push_back({gl->textures.Get(list.quads[i].image), i * 6, (j - i) * 6});
+            i = j;
+        }
+        stats.uiQuadsDrawn = static_cast<int>(list.quads.size());
+        stats.drawCalls += static_cast<int>(gl->ui.runs.size());
     }
+    if (gl->target.UiWithScene()) gl->DrawUi();
 
-    gl->target.Resolve();
+    gl->target.EndFrame();
+    stats.texturesUploaded = static_cast<int>(gl->textures.Uploads() - uploadsBefore);
     gl->textures.EndFrame();
     if (++gl->frames % 600 == 0) gl->meshes.Prune();
     gl->ReportErrors();
@@ -503,12 +626,47 @@ void Renderer::RenderFrame() {
 
 void Renderer::PresentToWindow(int windowWidth, int windowHeight) {
     if (!gl) return;
-    gl->target.BlitToWindow(windowWidth, windowHeight);
+    gl->Show(0, windowWidth, windowHeight);
 }
 
+AntiAliasing Renderer::FrameSmoothing() const { return gl ? gl->target.Smoothing() : AntiAliasing::None; }
+
 std::shared_ptr<Image> Renderer::ReadFrame() const {
-    if (!gl) return nullptr;
-    return gl->target.Read();
+    if (!gl || !gl->target.HasFrame()) return nullptr;
+    const int width = gl->target.Width(), height = gl->target.Height();
+    // The frame as it is shown, into buffers of their own like the window's.
+    GLuint fbo = 0, buffers[2] = {0, 0};
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    gl->Show(fbo, width, height);
+
+    auto image = std::make_shared<Image>();
+    image->width = width;
+    image->height = height;
+    image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> rows(image->rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(2, buffers);
+    // GL counts rows from the bottom; pictures from the top.
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&image->rgba[static_cast<std::size_t>(height - 1 - y) * stride],
+                    &rows[static_cast<std::size_t>(y) * stride], stride);
+    for (std::size_t i = 3; i < image->rgba.size(); i += 4) image->rgba[i] = 255;
+    image->version = 1;
+    return image;
 }
 
 }  // namespace eng

@@ -1,12 +1,15 @@
 #pragma once
 // Draws the scene of its engine every frame (render phase) from the main camera: opaque
-// meshes batched per mesh, then transparent meshes and world labels back to front, then
-// particles, then the UI on top. It touches OpenGL only between AttachGl and ReleaseGl,
+// meshes batched per mesh and nearest first, round ones in coarser versions while they are
+// small on screen, then transparent meshes and world labels back to front, then particles,
+// then the UI on top, with the edges smoothed the way the driver affords (see AntiAliasing). It touches OpenGL only between AttachGl and ReleaseGl,
 // which the window calls around the life of its GL context; a headless game never makes it.
 #include "platform/media/Image.h"
+#include "platform/render/AntiAliasing.h"
 #include "platform/scene/Engine.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -15,16 +18,15 @@ class RendererGl;
 
 class Renderer {
 public:
-    // Multisamples per pixel of the frame (fewer when the driver cannot).
-    static constexpr int DEFAULT_SAMPLES = 4;
-
     struct Stats {
         int drawCalls = 0;
         int meshesDrawn = 0;    // mesh renderers drawn
         int meshesCulled = 0;   // outside the camera's view
+        long trianglesDrawn = 0;  // of the meshes drawn, coarser versions counted as drawn
         int labelsDrawn = 0;
         int particlesDrawn = 0;
         int uiQuadsDrawn = 0;
+        int texturesUploaded = 0;  // pictures new or changed since the last frame
         bool hadCamera = false;
     };
 
@@ -33,8 +35,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Builds shaders and buffers in the current OpenGL 3.3 core context. False with an error
-    // line naming what failed.
+    // Builds shaders and buffers in the current OpenGL 3.3 core context, and picks the edge
+    // smoothing that suits its driver. False with an error line naming what failed.
     bool AttachGl();
     // Frees every GL object; call while the context is still current.
     void ReleaseGl();
@@ -44,17 +46,24 @@ public:
     void RenderFrame();
     // Shows the last frame in the window's framebuffer of the given size.
     void PresentToWindow(int windowWidth, int windowHeight);
-    // The last frame drawn, top row first; none before the first frame.
+    // The last frame drawn, as it is shown, top row first; none before the first frame.
     std::shared_ptr<Image> ReadFrame() const;
 
     const Stats& LastStats() const { return stats; }
-    void SetSamples(int samples) { sampleCount = samples; }
+    // The smoothing frames are drawn with: the one that suits the driver (known once attached),
+    // unless one is forced. A frame falls back to none where the driver cannot do it.
+    AntiAliasing Smoothing() const { return forcedSmoothing.value_or(driverSmoothing); }
+    // Forces a smoothing whatever the driver (nullopt: the driver's again).
+    void ForceSmoothing(std::optional<AntiAliasing> value) { forcedSmoothing = value; }
+    // The smoothing the last frame was drawn with.
+    AntiAliasing FrameSmoothing() const;
 
 private:
     Engine::HookId hook = 0;
     std::unique_ptr<RendererGl> gl;
     Stats stats;
-    int sampleCount = DEFAULT_SAMPLES;
+    AntiAliasing driverSmoothing = AntiAliasing::Multisample;
+    std::optional<AntiAliasing> forcedSmoothing;
 };
 
 }  // namespace eng

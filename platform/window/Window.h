@@ -39,6 +39,8 @@ public:
     int PixelHeight() const { return pixelHeight; }
     // Refresh rate of the display the window is on, 0 when unknown.
     int DisplayRate() const;
+    // The window system the window lives in ("x11", "wayland", "offscreen", ...).
+    std::string SystemName() const;
     bool IsFullScreen() const { return fullScreen; }
 
 private:

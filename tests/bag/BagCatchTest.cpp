@@ -1,6 +1,7 @@
 // Catching into the bag on the shipped farm: the character at the first pond catches its grown
-// fish, each landing (FishIntoBox with the fish's name, as its flight reports it) is counted
-// into the boxes and the HUD, and a full bag offers no catch and catches nothing.
+// fish, each flies into the top box and its landing (FishIntoBox with the fish's name) is
+// counted into the boxes and the HUD, a fish in the air when a new box starts drops into the
+// new one, and a full bag offers no catch and catches nothing.
 #include "BagFixture.h"
 
 #include "app/FarmCommands.h"
@@ -123,6 +124,43 @@ TEST_F(CatchTest, CatchingASmallPondOfSixFish1FillsTheFirstBoxAndTheHud) {
     EXPECT_EQ(State()["BoxIndex"], 2);
 }
 
+TEST_F(CatchTest, AFishInTheAirWhenANewBoxStartsDropsIntoTheNewBox) {
+    FillGrown();
+    Land("fish2(Clone)", 6);  // the first box holds 6: the fifth fish caught starts the second
+    StandAtThePond();
+    const auto all = point->fishItemList;
+    std::vector<eng::ObjectRef> objects;
+    for (const auto& fish : all) objects.push_back(fish->ItemGO()->Ref());
+    // The box each fish aims at when it is caught, and the one it drops into (the nearer
+    // FishPoint when it lands), in the order they land.
+    std::vector<std::optional<std::size_t>> aimedAt(all.size());
+    std::vector<std::size_t> landedIn;
+    std::vector<bool> released(all.size(), false);
+    const auto nearerBox = [&](eng::Vec3 at, float* gap) -> std::size_t {
+        const float toFirst = glm::length(at - Box(0)->FishPoint->Position());
+        const float toSecond = glm::length(at - Box(1)->FishPoint->Position());
+        if (gap) *gap = std::min(toFirst, toSecond);
+        return toSecond < toFirst ? 1 : 0;
+    };
+    Send::SendMsg(SendType::ChangePlayerState, {PlayerState::CatchFish});
+    for (int frame = 0; frame < 150 && landedIn.size() < all.size(); ++frame) {
+        Frames(1);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (!aimedAt[i] && all[i]->State == FishState::FlyToBag) aimedAt[i] = nearerBox(all[i]->GetFlyPath()[3], nullptr);
+            if (released[i] || all[i]->State != FishState::FlyToBag || all[i]->ItemGO()) continue;
+            released[i] = true;
+            float gap = 0;
+            landedIn.push_back(nearerBox(objects[i]->Position(), &gap));
+            EXPECT_LT(gap, FishItemView::LANDING_DISTANCE) << "fish " << i;
+        }
+    }
+    for (const auto& box : aimedAt) EXPECT_EQ(box, std::optional<std::size_t>(0)) << "every one was caught for the first box";
+    EXPECT_EQ(landedIn, (std::vector<std::size_t>{0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Bag().BoxIndex(), 2);
+    EXPECT_EQ(Bag().CurBoxFishNum(), 2);
+    EXPECT_EQ(ShownBoxes(), FirstShown(2));
+}
+
 TEST_F(CatchTest, AFullBagOffersNoCatchAndThePondKeepsItsFish) {
     FillGrown();
     // Room for one more fish: the catch is offered and takes exactly one.
@@ -134,9 +172,9 @@ TEST_F(CatchTest, AFullBagOffersNoCatchAndThePondKeepsItsFish) {
     ASSERT_TRUE(Mgr().CheckBagIsMax());
     EXPECT_EQ(point->fishItemList.size() - Flying().size(), 5u);
 
-    // Full: the next renewal of the offer hides Catch, and a catch asked for anyway takes none.
-    for (const auto& fish : Flying()) point->RemoveFish(fish);  // the landed one left its point
-    Send::SendMsg(SendType::ChangePlayerState, {PlayerState::Idle});
+    // The fish that filled the bag ended the catch: the farmer puts the net away, the renewed
+    // offer hides Catch, and a catch asked for anyway takes none.
+    EXPECT_EQ(PlayerMgr::Instance().ItemView()->State, PlayerState::Idle);
     Frames(3);
     EXPECT_EQ(LastButton(), std::make_pair(false, std::string("Catch")));
     Run(0.3f);

@@ -93,33 +93,37 @@ TEST_F(FarmTest, TheCatchTakesTheLastFishThatFitIntoTheBag) {
     EXPECT_EQ(Catch(*this, 3, 4, 12), std::vector<bool>(12, true));
 }
 
-TEST_F(FarmTest, TheCatchCatchesOneFishEveryFifteenHundredthsAndEndsWhenTheListShrinks) {
+TEST_F(FarmTest, TheCatchTakesOneFishEveryFifteenHundredthsAndPassesOverTheOnesThatLanded) {
     BagMgr::Instance().Refresh();
     const auto pond = MakePond("fish1", 1, 1);
     const auto point = pond->PointItemList()[0];
     Fill(*point, 6, FishState::Swim, true);
     const auto all = point->fishItemList;
-    const auto flying = [&] {
-        int n = 0;
-        for (const auto& f : all) n += f->State == FishState::FlyToBag ? 1 : 0;
-        return n;
+    std::vector<int> caughtAt(all.size(), -1);  // the frame each fish was caught
+    const auto note = [&](int frame) {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (caughtAt[i] < 0 && all[i]->State == FishState::FlyToBag) caughtAt[i] = frame;
     };
     CoDelegator::Coroutine(PointInfo::CoCatchFish(point));
-    EXPECT_EQ(flying(), 1);  // the first one at once
-    for (int i = 0; i < 10; ++i) eng::Engine::Get().Step(1.0f / 60);  // 0.167 s
-    EXPECT_EQ(flying(), 2);
-
-    // Two fish reach the bag and leave the list: the routine reads the list afresh.
-    point->RemoveFish(all[0]);
-    point->RemoveFish(all[1]);
-    for (int i = 0; i < 120; ++i) eng::Engine::Get().Step(1.0f / 60);
-    EXPECT_EQ(point->fishItemList.size(), 4u);
-    // The list moved up by two under the routine: it goes on at index 2, so fish 2 and 3 are
-    // left for the next catch request, and it ends at the shorter list's end.
-    EXPECT_EQ(all[2]->State, FishState::Swim);
-    EXPECT_EQ(all[3]->State, FishState::Swim);
-    EXPECT_EQ(all[4]->State, FishState::FlyToBag);
-    EXPECT_EQ(all[5]->State, FishState::FlyToBag);
+    note(0);
+    EXPECT_EQ(caughtAt[0], 0) << "the first one at once";
+    for (int frame = 1; frame <= 120; ++frame) {
+        eng::Engine::Get().Step(1.0f / 60);
+        note(frame);
+        // The first two reach the bag and leave the list under the routine.
+        if (frame == caughtAt[1]) {
+            point->RemoveFish(all[0]);
+            point->RemoveFish(all[1]);
+        }
+    }
+    // It goes on with the fish after them, in order and at the same pace: none is left for a
+    // later catch request.
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        ASSERT_GE(caughtAt[i], 0) << "fish " << i << " was left in the water";
+        if (i > 0) {
+            EXPECT_NEAR(caughtAt[i] - caughtAt[i - 1], 9, 1) << "fish " << i;
+        }
+    }
 }
 
 TEST_F(FarmTest, WithoutABagNothingIsCaught) {

@@ -1,9 +1,11 @@
-// The end of a fish's life in the shipped game: caught, it flies to the farmer and lands,
-// leaving its point so the catch ends; a fish whose object, pond or level goes away on the way
-// ends without a word; and the pool keeps reusing the same objects cycle after cycle.
+// The end of a fish's life in the shipped game: caught, it flies into the top box on the
+// farmer's back and lands, leaving its point so the catch ends; a fish whose object, pond,
+// level, farmer or box goes away on the way ends without a word; and the pool keeps reusing the
+// same objects cycle after cycle.
 #include "FishFixture.h"
 
 #include "core/delay/CoDelegator.h"
+#include "fish/BagMgr.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 
@@ -18,21 +20,7 @@ protected:
     // Pond 2-0 filled, fed and grown, the farmer at its rim.
     std::shared_ptr<PointInfo> GrownPond() {
         StartGame();
-        Place(AT_POND, AT_POND_YAW);
-        const auto pond = SmallPond();
-        const auto point = pond->PointItemList()[0];
-        Scatter(*pond, point);
-        Run(4.0f);
-        pond->FeedFish(point);
-        Run(3.0f);
-        for (const auto& fish : point->fishItemList) EXPECT_TRUE(fish->IsBest);
-        EXPECT_EQ(pond->State(), FishpondState::BigFish);
-        return point;
-    }
-    static std::size_t ObjectsNamed(const std::string& name) {
-        std::size_t n = 0;
-        eng::Scene::Active().ForEachObject([&](eng::SceneObject& o) { n += o.Name() == name ? 1 : 0; }, true);
-        return n;
+        return GrowSmallPond();
     }
     static std::size_t Errors(const eng::LogCapture& log) {
         return static_cast<std::size_t>(std::count_if(log.Lines().begin(), log.Lines().end(),
@@ -40,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(CatchAndRelease, ACaughtFishFliesToTheFarmerAndLandsAfterItsFlightTimeOutOfItsPoint) {
+TEST_F(CatchAndRelease, ACaughtFishFliesIntoTheTopBoxAndLandsAfterItsFlightTimeOutOfItsPoint) {
     const auto point = GrownPond();
     const auto pond = SmallPond();
     const auto fish = point->fishItemList.back();
@@ -62,12 +50,12 @@ TEST_F(CatchAndRelease, ACaughtFishFliesToTheFarmerAndLandsAfterItsFlightTimeOut
     int frames = 0;
     while (landed.Count() == 0 && frames < 120) {
         if (frames == 10) fish->Catched();  // caught again on the way: nothing new
-        lastGap = glm::length(ref->Position() - View()->NumUI->Position());
         engine.Step(FRAME);
         ++frames;
+        lastGap = glm::length(ref->Position() - BagMgr::Instance().GetCurBox()->FishPoint->Position());
     }
     EXPECT_NEAR(frames * FRAME, FishItemView::FISH_FLY_TIME, 1.5f * FRAME);
-    EXPECT_LT(lastGap, 0.5f) << "it ends its flight at the farmer's back";
+    EXPECT_LT(lastGap, FishItemView::LANDING_DISTANCE) << "it ends its flight in the box on the farmer's back";
     ASSERT_EQ(landed.Count(), 1u);
     EXPECT_EQ(At(landed.payloads[0], 0).AsString(), "fish1(Clone)");
     EXPECT_TRUE(outOfPoint);
@@ -91,11 +79,26 @@ TEST_F(CatchAndRelease, TheFarmersCatchLandsEveryFishAndEndsBeforeTheLastOneIsCo
     idle.onMessage = [&](const Payload& p) {
         if (At(p, 0).AsEnum<PlayerState>() == PlayerState::Idle) order.push_back("Idle");
     };
+    // The frame each fish leaves the water.
+    const auto all = point->fishItemList;
+    std::vector<int> caughtAt(all.size(), -1);
+    int frame = 0;
+    const auto noteCatches = [&] {
+        ++frame;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (caughtAt[i] < 0 && all[i]->State == FishState::FlyToBag) caughtAt[i] = frame;
+        return point->fishItemList.empty();
+    };
     Ask(PlayerState::CatchFish);
     order.clear();
-    const float took = RunUntil([&] { return point->fishItemList.empty(); }, 4);
+    const float took = RunUntil(noteCatches, 4);
     ASSERT_GT(took, 0);
-    EXPECT_LE(took, 2.1f);
+    // The first catch request after 0.2 s, then one fish every 0.15 s without a gap, and the
+    // last one's flight.
+    std::sort(caughtAt.begin(), caughtAt.end());
+    EXPECT_NEAR(caughtAt.front(), 12, 1);
+    for (std::size_t i = 1; i < caughtAt.size(); ++i) EXPECT_NEAR(caughtAt[i] - caughtAt[i - 1], 9, 1) << i;
+    EXPECT_LE(took, 0.2f + 5 * PointInfo::CATCH_WAIT_TIME + FishItemView::FISH_FLY_TIME + 2 * FRAME);
     Frames(2);
     ASSERT_EQ(landed.Count(), 6u);
     for (const auto& p : landed.payloads) EXPECT_EQ(At(p, 0).AsString(), "fish1(Clone)");
@@ -110,7 +113,7 @@ TEST_F(CatchAndRelease, TheFarmersCatchLandsEveryFishAndEndsBeforeTheLastOneIsCo
 }
 
 // How a fish's surroundings go away while it dives or flies.
-enum class Loss { FishObject, PondObject, Level, Companion };
+enum class Loss { FishObject, PondObject, Level, Companion, Farmer, FarmerObject, Box };
 
 struct LossCase {
     const char* what;
@@ -161,6 +164,9 @@ TEST_P(EndsQuietly, WithoutAnErrorAndWithASoundPool) {
             point.reset();
             pond.reset();
             break;
+        case Loss::Farmer: Send::SendMsg(SendType::DestroyPlayer, {}); break;
+        case Loss::FarmerObject: eng::Scene::Active().Destroy(Go()); break;
+        case Loss::Box: eng::Scene::Active().Destroy(BagMgr::Instance().GetCurBox()->ItemGO.Get()); break;
         case Loss::Companion: {
             std::vector<eng::SceneObject*> companions;
             for (const auto& child : ObjectPool::Instance().PoolTrans()->Children())
@@ -174,6 +180,11 @@ TEST_P(EndsQuietly, WithoutAnErrorAndWithASoundPool) {
 
     for (const auto& line : log.Lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
     EXPECT_TRUE(FreeListIsSound("fish1(Clone)"));
+    if (c.inFlight) {
+        // No companion is left hanging in the air: each went back to the pool.
+        for (const auto& child : ObjectPool::Instance().PoolTrans()->Children())
+            EXPECT_FALSE(child->ActiveSelf() && child->Name() == "fish1(Clone)") << "a companion stays in sight";
+    }
     switch (c.loss) {
         case Loss::FishObject:
             // The lost fish left the point: the pond does not wait for them for ever.
@@ -201,6 +212,15 @@ TEST_P(EndsQuietly, WithoutAnErrorAndWithASoundPool) {
             EXPECT_EQ(point->fishItemList.size(), 6u);
             for (const auto& fish : point->fishItemList) EXPECT_EQ(fish->State, FishState::Swim);
             break;
+        case Loss::Farmer:
+        case Loss::FarmerObject:
+        case Loss::Box:
+            // The catch runs out, the fish land where the box was last seen, and every fish that
+            // left the pond is counted once.
+            EXPECT_TRUE(point->fishItemList.empty());
+            EXPECT_EQ(landed.Count() - landedBefore, 6u);
+            EXPECT_EQ(BagMgr::Instance().FishBagData()->Fish1Num(), 6);
+            break;
     }
 }
 
@@ -211,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(Fish, EndsQuietly,
                                            LossCase{"PondMidFlight", Loss::PondObject, true},
                                            LossCase{"LevelMidDive", Loss::Level, false},
                                            LossCase{"LevelMidFlight", Loss::Level, true},
-                                           LossCase{"CompanionMidDive", Loss::Companion, false}),
+                                           LossCase{"CompanionMidDive", Loss::Companion, false},
+                                           LossCase{"FarmerMidFlight", Loss::Farmer, true},
+                                           LossCase{"FarmerObjectMidFlight", Loss::FarmerObject, true},
+                                           LossCase{"BoxMidFlight", Loss::Box, true}),
                          [](const ::testing::TestParamInfo<LossCase>& param) { return std::string(param.param.what); });
 
 TEST_F(CatchAndRelease, CycleAfterCycleThePondReusesTheSameFishObjects) {
@@ -220,9 +243,7 @@ TEST_F(CatchAndRelease, CycleAfterCycleThePondReusesTheSameFishObjects) {
     std::size_t afterFirst = 0;
     for (int cycle = 0; cycle < 12; ++cycle) {
         CoDelegator::Coroutine(PointInfo::CoCatchFish(point));
-        Run(1.0f);
-        CoDelegator::Coroutine(PointInfo::CoCatchFish(point));  // the ones the first call left
-        Run(2.0f);
+        Run(3.0f);
         ASSERT_TRUE(point->fishItemList.empty()) << cycle;
         Scatter(*pond, point);
         Run(4.0f);

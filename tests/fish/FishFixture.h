@@ -36,6 +36,14 @@ constexpr float FRAME = 1.0f / 60;
 const eng::Vec3 AT_POND{-4.5f, 0, -14.5f};
 constexpr float AT_POND_YAW = 150;
 
+// The small ponds merged into Big-1-2-10_20 (level 2, fish1) and into Big-3-4 (level 4, fish3).
+inline const std::map<std::string, int> LEVEL_2_BOUGHT{
+    {"Fishpond1-0-1-1", -1}, {"Fishpond2-0-1-1", -1}, {"FishpondBig-1-2-10_20", 1}};
+inline const std::map<std::string, int> LEVEL_4_BOUGHT{{"Fishpond5-1-3-1", -1},       {"Fishpond6-1-3-1", -1},
+                                                       {"Fishpond5-2-3-1", -1},       {"Fishpond6-2-3-1", -1},
+                                                       {"FishpondBig-3-2-51_61", -1}, {"FishpondBig-3-2-52_62", -1},
+                                                       {"FishpondBig-3-4", 1}};
+
 // Records every message of one type, in order.
 struct Journal {
     SendType type;
@@ -121,6 +129,25 @@ protected:
         for (const auto& point : pond.PointItemList())
             all.insert(all.end(), point->fishItemList.begin(), point->fishItemList.end());
         return all;
+    }
+    // Pond 2-0's point filled, fed and grown the way the pond does it, the farmer at its rim.
+    std::shared_ptr<PointInfo> GrowSmallPond() {
+        Place(AT_POND, AT_POND_YAW);
+        const auto pond = SmallPond();
+        const auto point = pond->PointItemList()[0];
+        Scatter(*pond, point);
+        Run(4.0f);
+        pond->FeedFish(point);
+        Run(3.0f);
+        for (const auto& fish : point->fishItemList) EXPECT_TRUE(fish->IsBest);
+        EXPECT_EQ(pond->State(), FishpondState::BigFish);
+        return point;
+    }
+    // Objects of that name in the scene, shown or not.
+    static std::size_t ObjectsNamed(const std::string& name) {
+        std::size_t n = 0;
+        eng::Scene::Active().ForEachObject([&](eng::SceneObject& o) { n += o.Name() == name ? 1 : 0; }, true);
+        return n;
     }
     // Fills the point with fry the way the pond does, without the character's scatter.
     static void Scatter(FishpondView& pond, const std::shared_ptr<PointInfo>& point) {

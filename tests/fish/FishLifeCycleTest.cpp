@@ -113,12 +113,6 @@ TEST_F(LifeCycle, ASmallPondGoesFromScatterToCatchWithTheFishsTimings) {
     EXPECT_TRUE(Offered(buttons, beforeCatch, "Catch"));
 }
 
-// The small ponds merged into Big-1-2-10_20 (level 2, fish1) and into Big-3-4 (level 4, fish3).
-const std::map<std::string, int> LEVEL_2_BOUGHT{{"Fishpond1-0-1-1", -1}, {"Fishpond2-0-1-1", -1}, {"FishpondBig-1-2-10_20", 1}};
-const std::map<std::string, int> LEVEL_4_BOUGHT{{"Fishpond5-1-3-1", -1},       {"Fishpond6-1-3-1", -1},
-                                                {"Fishpond5-2-3-1", -1},       {"Fishpond6-2-3-1", -1},
-                                                {"FishpondBig-3-2-51_61", -1}, {"FishpondBig-3-2-52_62", -1},
-                                                {"FishpondBig-3-4", 1}};
 
 class BigPondGrowth : public LifeCycle {
 protected:

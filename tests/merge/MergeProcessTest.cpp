@@ -1,24 +1,23 @@
 // Merges in the real game binary, headless: paying in the last pond of the fish1 pair
 // through the scenario driver, and killing the game at many moments of that merge.
+#include "tests/support/PacedGame.h"
+#include "tests/support/ScriptDir.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test_support::PacedGame;
 
 namespace {
 
@@ -29,20 +28,10 @@ const char* const WALK_TO_MARKER = "frames 2\nwalk -12 -11\nwalk -12 -14.6\n";
 const char* const BEFORE_LAST_UNLOCK =
     "store set int Plane1-1 1\nstore set int UnlockPlaneNum 1\nstore set int Gold 200\n";
 
-class MergeProcess : public ::testing::Test {
+class MergeProcess : public test_support::ScriptDir {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fishfarm-merge-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    MergeProcess() : ScriptDir("fishfarm-merge-") {}
 
-    fs::path Script(const std::string& text) {
-        const fs::path file = dir / ("script" + std::to_string(scripts++) + ".txt");
-        std::ofstream(file) << text;
-        return file;
-    }
     // The JSON lines a whole run prints.
     std::vector<json> Play(const fs::path& data, const std::string& script) {
         const std::string cmd = std::string(FISHFARM_BINARY) + " --headless --data-dir " + data.string() + " --script " +
@@ -70,91 +59,6 @@ protected:
         ADD_FAILURE() << "no pond " << name;
         return json::object();
     }
-
-    fs::path dir;
-    int scripts = 0;
-};
-
-// A game whose output comes through a pipe one page long: each state line is followed by a
-// line longer than two pages, so after the test has read a state the game is still inside
-// that frame, writing, when the test kills it. The kill lands at the frame of the last
-// state read, whatever the speed of the machine.
-class PacedGame {
-public:
-    PacedGame(const fs::path& data, const fs::path& script) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        fcntl(fds[1], F_SETPIPE_SZ, 4096);
-        pageBytes = fcntl(fds[0], F_GETPIPE_SZ);
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            execl(FISHFARM_BINARY, "fishfarm", "--headless", "--data-dir", data.c_str(), "--script", script.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        out = fds[0];
-    }
-    ~PacedGame() {
-        if (pid > 0) Kill();
-        if (out >= 0) close(out);
-    }
-    PacedGame(const PacedGame&) = delete;
-    PacedGame& operator=(const PacedGame&) = delete;
-
-    // The bytes a pipe of one page holds here.
-    static int PipePage() {
-        int fds[2];
-        if (pipe(fds) != 0) return 65536;
-        fcntl(fds[1], F_SETPIPE_SZ, 4096);
-        const int bytes = fcntl(fds[0], F_GETPIPE_SZ);
-        close(fds[0]);
-        close(fds[1]);
-        return bytes;
-    }
-    int PageBytes() const { return pageBytes; }
-    // The next line, or none at the end of the output.
-    std::optional<std::string> Line() {
-        while (true) {
-            if (const auto end = buffered.find('\n'); end != std::string::npos) {
-                std::string line = buffered.substr(0, end);
-                buffered.erase(0, end + 1);
-                return line;
-            }
-            // At most a page at a time, so no more of the next line is taken than a page.
-            char chunk[4096];
-            const ssize_t n = read(out, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buffered.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    // The next state line, skipping the long lines between them.
-    std::optional<json> State() {
-        while (auto line = Line()) {
-            if (line->rfind("{\"state\"", 0) == 0) return json::parse(*line)["state"]["farm"];
-        }
-        return std::nullopt;
-    }
-    void Kill() {
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        pid = -1;
-    }
-    bool Killed() const { return killed; }
-
-private:
-    pid_t pid = -1;
-    int out = -1;
-    int pageBytes = 0;
-    bool killed = false;
-    std::string buffered;
 };
 
 // The pair's ponds as (shown, bought).
@@ -232,9 +136,9 @@ TEST_F(MergeProcess, AGameKilledAtAnyMomentOfTheMergeComesBackWithEitherThePairO
     {
         const fs::path data = dir / "reference";
         fs::copy(prepared, data, fs::copy_options::recursive);
-        PacedGame game(data, paced);
+        PacedGame game(FISHFARM_BINARY, {"--data-dir", data.string(), "--script", paced.string()});
         ASSERT_EQ(game.PageBytes(), PacedGame::PipePage());
-        while (auto state = game.State()) reference.push_back(*state);
+        while (auto state = game.State()) reference.push_back((*state)["farm"]);
     }
     ASSERT_EQ(reference.size(), 400u);
     int bought = -1, shown = -1;
@@ -262,11 +166,11 @@ TEST_F(MergeProcess, AGameKilledAtAnyMomentOfTheMergeComesBackWithEitherThePairO
         fs::copy(prepared, data, fs::copy_options::recursive);
         json last;
         {
-            PacedGame game(data, paced);
+            PacedGame game(FISHFARM_BINARY, {"--data-dir", data.string(), "--script", paced.string()});
             for (int i = 0; i <= moment; ++i) {
                 auto state = game.State();
                 ASSERT_TRUE(state);
-                last = *state;
+                last = (*state)["farm"];
             }
             game.Kill();
             ASSERT_TRUE(game.Killed());

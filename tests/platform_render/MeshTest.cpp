@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace eng;
 
@@ -53,23 +55,28 @@ std::string LoadError(const char* text) {
 
 }  // namespace
 
+// Every face of a convex shape around the origin turns away from the centre.
+void ExpectFacesOutwards(const Mesh& mesh, const std::string& what) {
+    ASSERT_EQ(mesh.Indices().size() % 3, 0u) << what;
+    ASSERT_EQ(mesh.Positions().size(), mesh.Normals().size()) << what;
+    for (std::size_t k = 0; k < mesh.Indices().size(); k += 3) {
+        const Vec3 a = mesh.Positions()[mesh.Indices()[k]];
+        const Vec3 b = mesh.Positions()[mesh.Indices()[k + 1]];
+        const Vec3 c = mesh.Positions()[mesh.Indices()[k + 2]];
+        const Vec3 face = glm::cross(b - a, c - a);
+        EXPECT_GT(glm::dot(face, (a + b + c) / 3.0f), 0.0f) << what << " triangle " << k / 3;
+    }
+    EXPECT_GE(mesh.Indices().size() / 3, 12u) << what;
+}
+
 TEST(Mesh, PrimitivesAreClosedAndFaceOutwards) {
     for (const char* name : {"box", "sphere", "cylinder", "capsule"}) {
         auto mesh = Mesh::Primitive(name);
         ASSERT_TRUE(mesh) << name;
-        ASSERT_EQ(mesh->Indices().size() % 3, 0u);
-        ASSERT_EQ(mesh->Positions().size(), mesh->Normals().size());
-        int triangles = 0;
-        for (std::size_t k = 0; k < mesh->Indices().size(); k += 3) {
-            const Vec3 a = mesh->Positions()[mesh->Indices()[k]];
-            const Vec3 b = mesh->Positions()[mesh->Indices()[k + 1]];
-            const Vec3 c = mesh->Positions()[mesh->Indices()[k + 2]];
-            const Vec3 face = glm::cross(b - a, c - a);
-            // Every face of these convex shapes turns away from the centre.
-            EXPECT_GT(glm::dot(face, (a + b + c) / 3.0f), 0.0f) << name << " triangle " << k / 3;
-            ++triangles;
-        }
-        EXPECT_GE(triangles, 12) << name;
+        ExpectFacesOutwards(*mesh, name);
+        for (const auto& detail : mesh->Details())
+            ExpectFacesOutwards(*detail.mesh, std::string(name) + " with " +
+                                                  std::to_string(detail.mesh->Indices().size() / 3) + " triangles");
     }
     auto box = Mesh::Primitive("box");
     EXPECT_NEAR(box->BoundingRadius(), std::sqrt(3.0f) / 2, 1e-5f);
@@ -92,6 +99,71 @@ TEST(Mesh, PrimitivesAreClosedAndFaceOutwards) {
     }
     EXPECT_EQ(Mesh::Primitive("cube"), nullptr);
     EXPECT_EQ(Mesh::Primitive("box"), box) << "primitives are shared";
+}
+
+// How far inside the true round shape a point lies (negative outside).
+float Inside(const std::string& shape, Vec3 p) {
+    if (shape == "sphere") return 0.5f - glm::length(p);
+    if (shape == "capsule") return 0.5f - glm::length(p - Vec3(0, std::clamp(p.y, -0.5f, 0.5f), 0));
+    return std::min(0.5f - glm::length(Vec2(p.x, p.z)), 1.0f - std::abs(p.y));  // cylinder
+}
+
+TEST(Mesh, CoarserRoundShapesStayWithinHalfAPixelWhereTheyStandIn) {
+    for (const std::string shape : {"sphere", "capsule", "cylinder"}) {
+        const auto full = Mesh::Primitive(shape);
+        ASSERT_FALSE(full->Details().empty()) << shape;
+        std::size_t finer = full->Indices().size();
+        float finerPixels = std::numeric_limits<float>::max();
+        for (const auto& detail : full->Details()) {
+            const Mesh& coarse = *detail.mesh;
+            const std::string what = shape + " with " + std::to_string(coarse.Indices().size() / 3) + " triangles";
+            EXPECT_LT(coarse.Indices().size(), finer) << what << ": coarser than the one before";
+            EXPECT_LT(detail.maxPixels, finerPixels) << what << ": stands in only while smaller";
+            for (Vec3 corner : coarse.Positions())
+                EXPECT_NEAR(Inside(shape, corner), 0.0f, 1e-5f) << what << ": corners on the round surface";
+            // The deepest point of any face, found on a fine grid over each triangle, seen at the
+            // largest size this version is drawn at.
+            float deepest = 0;
+            for (std::size_t k = 0; k < coarse.Indices().size(); k += 3) {
+                const Vec3 a = coarse.Positions()[coarse.Indices()[k]];
+                const Vec3 b = coarse.Positions()[coarse.Indices()[k + 1]];
+                const Vec3 c = coarse.Positions()[coarse.Indices()[k + 2]];
+                constexpr int STEPS = 40;
+                for (int i = 0; i <= STEPS; ++i)
+                    for (int j = 0; i + j <= STEPS; ++j) {
+                        const Vec3 p = a + (b - a) * (float(i) / STEPS) + (c - a) * (float(j) / STEPS);
+                        deepest = std::max(deepest, Inside(shape, p));
+                    }
+            }
+            const float pixels = deepest / full->BoundingRadius() * detail.maxPixels;
+            EXPECT_LE(pixels, 0.5f + 0.01f) << what;
+            EXPECT_GT(pixels, 0.3f) << what << ": stands in for as long as it may";
+            finer = coarse.Indices().size();
+            finerPixels = detail.maxPixels;
+        }
+    }
+}
+
+TEST(Mesh, ScreenRadiusPicksTheCoarsestVersionThatPasses) {
+    const auto sphere = Mesh::Primitive("sphere");
+    const auto& details = sphere->Details();
+    ASSERT_GE(details.size(), 2u);
+    const struct {
+        float pixels;
+        const Mesh* expected;
+    } cases[] = {
+        {1e6f, sphere.get()},
+        {details[0].maxPixels * 1.01f, sphere.get()},
+        {details[0].maxPixels, details[0].mesh.get()},
+        {details[1].maxPixels * 1.01f, details[0].mesh.get()},
+        {details[1].maxPixels * 0.99f, details[1].mesh.get()},
+        {details.back().maxPixels * 0.5f, details.back().mesh.get()},
+        {0, details.back().mesh.get()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Mesh::ForScreenRadius(sphere, c.pixels).get(), c.expected) << c.pixels;
+    const auto box = Mesh::Primitive("box");
+    EXPECT_TRUE(box->Details().empty());
+    EXPECT_EQ(Mesh::ForScreenRadius(box, 0.1f), box) << "a mesh without coarser versions stays itself";
 }
 
 TEST(MeshRenderer, InlineMeshesAreCheckedAndSharedByCopies) {
@@ -158,6 +230,27 @@ TEST(MeshRenderer, MeshFilesLoadOnceAndBrokenOnesAreNamed) {
     EXPECT_EQ(c.GetMesh(), Mesh::Primitive("box"));
     EXPECT_TRUE(c.SetMesh("sphere"));
     EXPECT_EQ(c.GetMesh(), Mesh::Primitive("sphere"));
+}
+
+// Whatever way the JSON reader refuses a mesh file, the error is a content error naming it.
+TEST(Mesh, EveryJsonRefusalNamesTheMeshFile) {
+    const std::string refused[] = {
+        R"({"vertices": [[0,0,0],[0,1,1],[1e400,0,0]], "triangles": [0,1,2]})",  // too large for a double
+        R"({"vertices": [[0,0,0],[0,1,1],[1,0,0]], "triangles": [0,1,-1e999]})",
+        R"({"vertices": [[0,0,0],)",                                               // cut short
+        "{\"vertices\": \"\xff\xfe\"}",                                             // bytes that are not UTF-8
+        "",
+    };
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text);
+        try {
+            Mesh::Parse("Mesh/Bad", text, "content/Mesh/Bad.json");
+            ADD_FAILURE() << "the mesh was accepted";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("content/Mesh/Bad.json: not valid JSON"), std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST(RenderComponents, TemplatesCanNameThemWithTheirFields) {

@@ -8,6 +8,7 @@
 #include "platform/media/Image.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Text3D.h"
@@ -17,12 +18,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
+#include "platform/window/Window.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 using namespace eng;
 
@@ -75,6 +79,30 @@ bool Magenta(Rgb c) { return c.r > 200 && c.b > 200 && c.g < 60; }
 
 const Vec4 CLEAR{0.25f, 0.3f, 0.35f, 1};
 
+int Luma(Rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
+
+// A picture of single-pixel squares in two colours: any blending between neighbours shows.
+std::shared_ptr<Image> Checkerboard(int width, int height) {
+    auto picture = std::make_shared<Image>();
+    picture->width = width;
+    picture->height = height;
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t v = (x + row) % 2 ? 230 : 20;
+            picture->rgba.insert(picture->rgba.end(), {v, v, v, 255});
+        }
+    return picture;
+}
+
+const char* SmoothingName(AntiAliasing mode) {
+    switch (mode) {
+        case AntiAliasing::None: return "none";
+        case AntiAliasing::Multisample: return "multisample";
+        case AntiAliasing::EdgePass: return "edge pass";
+    }
+    return "?";
+}
+
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,6 +132,41 @@ protected:
         auto* camera = o->AddComponent<Camera>();
         camera->SetClearColor(CLEAR);
         return camera;
+    }
+    // A black square turned 20 degrees on a white screen, and a UI badge of 100 x 60 pixels
+    // (a checkerboard) whose left bottom corner is at pixel (220, 100).
+    void SlantedSquareAndBadge() {
+        MainCamera({0, 0, -10}, {0, 0, 0})->SetClearColor({1, 1, 1, 1});
+        MeshRenderer* square = Mesh("Square", "box", {0, 1, 0}, Vec3(3), {0, 0, 0, 1});
+        square->SetMaterial({{0, 0, 0, 1}, false, true, false});
+        square->GameObject().SetEulerAngles({0, 0, 20});
+        SceneObject* canvas = Object("Canvas", {0, 0, 0});
+        canvas->AddComponent<Canvas>();
+        SceneObject* badge = Scene::Active().CreateObject("Badge", canvas);
+        // Two canvas units to the pixel on the 540 x 960 screen, from its centre (270, 480).
+        badge->SetLocalPosition({0, (130 - 480) * 2, 0});
+        badge->AddComponent<UiRect>()->SetSize({100 * 2, 60 * 2});
+        badge->AddComponent<UiImage>()->SetSprite(Checkerboard(100, 60), "test/checkerboard");
+    }
+    // Runs the windowed loop for three frames and returns the screenshot of the last one, kept
+    // as ff_render_<file> in the temporary folder for a look; `atShot` runs at that frame too.
+    std::shared_ptr<Image> ThirdFrame(Engine& engine, const std::string& file, const std::function<void()>& atShot = {}) {
+        int frames = 0;
+        WindowedRunSettings settings;
+        settings.endFrames = 3;
+        const int code = RunWindowed(engine, settings, [&] {
+            if (++frames == 3) {
+                EXPECT_TRUE(SaveScreenshot((dir / file).string()));
+                if (atShot) atShot();
+            }
+            return true;
+        });
+        EXPECT_EQ(code, 0);
+        auto image = Shot(file);
+        if (image)
+            std::filesystem::copy_file(dir / file, std::filesystem::temp_directory_path() / ("ff_render_" + file),
+                                       std::filesystem::copy_options::overwrite_existing);
+        return image;
     }
     std::shared_ptr<Image> Shot(const std::string& file) {
         auto image = Image::LoadPng(dir / file);
@@ -265,21 +328,8 @@ TEST_F(RenderTest, EveryPrimitiveShowsItsOutsideFromAboveAndBehind) {
         // The quad faces -z; turned up by 45 degrees it faces the camera.
         if (std::string(shape.mesh) == "quad") r->GameObject().SetEulerAngles({45, 0, 0});
     }
-    int frames = 0;
-    WindowedRunSettings settings;
-    settings.endFrames = 3;
-    ASSERT_EQ(RunWindowed(engine, settings,
-                          [&] {
-                              if (++frames == 3) {
-                                  EXPECT_TRUE(SaveScreenshot((dir / "shapes.png").string()));
-                              }
-                              return true;
-                          }),
-              0);
-    auto image = Shot("shapes.png");
+    auto image = ThirdFrame(engine, "shapes_last.png");
     ASSERT_TRUE(image);
-    std::filesystem::copy_file(dir / "shapes.png", std::filesystem::temp_directory_path() / "ff_render_shapes_last.png",
-                               std::filesystem::copy_options::overwrite_existing);
     for (const auto& shape : shapes) {
         const Blob blob = Find(*image, shape.pick);
         const Vec3 expected = camera->WorldToScreenPoint(shape.at);
@@ -315,22 +365,9 @@ TEST_F(RenderTest, ParticlesAreRoundSpotsFacingTheCameraAndHiddenBehindMeshes) {
     emitter("Spark", {-1.5f, 0, 0});
     emitter("Hidden spark", {1.5f, 0, 3});
     Mesh("Wall", "box", {1.5f, 0, 0}, Vec3(2), {0.3f, 0.3f, 0.3f, 1});
-    int frames = 0;
-    WindowedRunSettings settings;
-    settings.endFrames = 3;
-    ASSERT_EQ(RunWindowed(engine, settings,
-                          [&] {
-                              if (++frames == 3) {
-                                  EXPECT_TRUE(SaveScreenshot((dir / "sparks.png").string()));
-                              }
-                              return true;
-                          }),
-              0);
+    auto image = ThirdFrame(engine, "sparks_last.png");
     EXPECT_EQ(engine.FindService<Renderer>()->LastStats().particlesDrawn, 6);
-    auto image = Shot("sparks.png");
     ASSERT_TRUE(image);
-    std::filesystem::copy_file(dir / "sparks.png", std::filesystem::temp_directory_path() / "ff_render_sparks_last.png",
-                               std::filesystem::copy_options::overwrite_existing);
     const Blob orange = Find(*image, [](Rgb c) { return c.r > 200 && c.g > 90 && c.g < 160 && c.b < 60; });
     const Vec3 spark = camera->WorldToScreenPoint({-1.5f, 0, 0});
     const float radius = camera->WorldToScreenPoint({-0.75f, 0, 0}).x - spark.x;
@@ -564,4 +601,149 @@ TEST_F(RenderTest, FailuresGiveAnExitCodeAndAClearLine) {
         EXPECT_TRUE(log.Contains("not taken"));
         EXPECT_FALSE(std::filesystem::exists(dir / "late.png"));
     }
+}
+
+TEST_F(RenderTest, EdgesAreSmoothedAsEachSmoothingDoesAndTheUiStaysCrisp) {
+    {
+        Engine engine;
+        auto window = Window::Open({});
+        ASSERT_TRUE(window);
+        Renderer& renderer = engine.Service<Renderer>();
+        ASSERT_TRUE(renderer.AttachGl());
+        EXPECT_EQ(renderer.Smoothing(), AntiAliasing::EdgePass) << "the virtual display draws in software";
+        renderer.ReleaseGl();
+    }
+    for (AntiAliasing mode : {AntiAliasing::None, AntiAliasing::Multisample, AntiAliasing::EdgePass}) {
+        SCOPED_TRACE(SmoothingName(mode));
+        Engine engine;
+        SlantedSquareAndBadge();
+        engine.Service<Renderer>().ForceSmoothing(mode);
+        auto image = ThirdFrame(engine, std::string("smooth-") + SmoothingName(mode) + ".png",
+                                [&] { EXPECT_EQ(engine.FindService<Renderer>()->FrameSmoothing(), mode); });
+        ASSERT_TRUE(image);
+        // Along the square's slanted edges: pixels between black and white where it is smoothed.
+        long between = 0;
+        for (int row = 0; row < 700; ++row)
+            for (int x = 0; x < image->width; ++x) {
+                const int l = Luma(At(*image, x, row));
+                if (l > 40 && l < 215) ++between;
+            }
+        if (mode == AntiAliasing::None) {
+            EXPECT_EQ(between, 0);
+        } else {
+            EXPECT_GT(between, 300);
+        }
+        // The badge keeps every pixel of its checkerboard: the UI is never smoothed.
+        long blended = 0;
+        for (int row = 801; row < 859; ++row)
+            for (int x = 221; x < 319; ++x) {
+                const int v = At(*image, x, row).r;
+                const bool pure = std::abs(v - 20) <= 3 || std::abs(v - 230) <= 3;
+                const bool alternates = std::abs(v - At(*image, x + 1, row).r) > 150 &&
+                                        std::abs(v - At(*image, x, row + 1).r) > 150;
+                if (!pure || !alternates) ++blended;
+            }
+        EXPECT_EQ(blended, 0);
+    }
+}
+
+TEST_F(RenderTest, AScreenshotIsTheFrameAsTheWindowShowsIt) {
+    for (AntiAliasing mode : {AntiAliasing::None, AntiAliasing::Multisample, AntiAliasing::EdgePass}) {
+        SCOPED_TRACE(SmoothingName(mode));
+        Engine engine;
+        SlantedSquareAndBadge();
+        auto window = Window::Open({});
+        ASSERT_TRUE(window);
+        Renderer& renderer = engine.Service<Renderer>();
+        renderer.ForceSmoothing(mode);
+        ASSERT_TRUE(renderer.AttachGl());
+        engine.Step(1.0f / 60);
+        renderer.PresentToWindow(window->PixelWidth(), window->PixelHeight());
+        // What the window is about to show, read back before the buffers swap.
+        const int w = window->PixelWidth(), h = window->PixelHeight();
+        std::vector<std::uint8_t> shown(static_cast<std::size_t>(w) * h * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+        window->SwapBuffers();
+        auto saved = renderer.ReadFrame();
+        renderer.ReleaseGl();
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(saved->width, w);
+        ASSERT_EQ(saved->height, h);
+        long differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* a = &shown[(static_cast<std::size_t>(y) * w + x) * 4];
+                const std::uint8_t* b = saved->Pixel(x, h - 1 - y);
+                if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << "the saved frame is the one shown, after the swap too";
+    }
+}
+
+TEST_F(RenderTest, DoubleSidedMeshesAreLitOnTheSideTheyShow) {
+    Engine engine;
+    MainCamera({0, 0, -10}, {0, 0, 0});
+    // Light from behind the camera, travelling along +z: faces turned to the camera are lit.
+    Object("Sun", {0, 0, -20})->AddComponent<Light>()->SetAmbientColor({0.2f, 0.2f, 0.2f});
+    const Material plain{{0.8f, 0.8f, 0.8f, 1}, false, false, true};
+    MeshRenderer* front = Mesh("Front", "quad", {-1.5f, 0, 0}, Vec3(2), plain.color);
+    front->SetMaterial(plain);
+    MeshRenderer* back = Mesh("Back", "quad", {1.5f, 0, 0}, Vec3(2), plain.color);
+    back->SetMaterial(plain);
+    back->GameObject().SetEulerAngles({0, 180, 0});  // its front faces away: the camera sees its back
+    auto image = ThirdFrame(engine, "sides.png");
+    ASSERT_TRUE(image);
+    Camera* camera = Camera::Main();
+    const Vec3 f = camera->WorldToScreenPoint({-1.5f, 0, 0});
+    const Vec3 b = camera->WorldToScreenPoint({1.5f, 0, 0});
+    const Rgb lit = At(*image, int(f.x), 959 - int(f.y));
+    const Rgb shown = At(*image, int(b.x), 959 - int(b.y));
+    EXPECT_GT(lit.r, 0.8 * 0.2 * 255 + 60) << "the front is lit, not only ambient";
+    EXPECT_NEAR(shown.r, lit.r, 3) << "the back, facing the light as well, is as bright";
+}
+
+TEST_F(RenderTest, SmallRoundShapesLookTheSameWithFewerTriangles) {
+    // Rows of balls, pills and posts from near to far, drawn first as they come and then with
+    // meshes that hold the full round shapes only.
+    const struct {
+        const char* mesh;
+        Vec4 color;
+    } kinds[] = {{"sphere", {0.9f, 0.2f, 0.2f, 1}}, {"capsule", {0.2f, 0.8f, 0.3f, 1}}, {"cylinder", {0.2f, 0.3f, 0.9f, 1}}};
+    std::vector<std::shared_ptr<Image>> pictures;
+    std::vector<long> triangles;
+    for (bool fullShapes : {false, true}) {
+        Engine engine;
+        MainCamera({0, 6, -12}, {20, 0, 0});
+        Object("Sun", {0, 0, 0})->AddComponent<Light>();
+        engine.Service<Renderer>().ForceSmoothing(AntiAliasing::None);
+        for (int row = 0; row < 8; ++row)
+            for (int k = 0; k < 3; ++k) {
+                const float size = 0.4f + 0.25f * float(row % 3);
+                MeshRenderer* r = Mesh(kinds[k].mesh, kinds[k].mesh, {float(k) * 2.2f - 2.2f, 0, float(row) * 5},
+                                       Vec3(size, size, size * 0.7f), kinds[k].color);
+                r->GameObject().SetEulerAngles({10.0f * float(row), 30.0f * float(k + row), 0});
+                if (fullShapes) {
+                    const auto& m = *r->GetMesh();
+                    r->SetMesh(std::make_shared<const eng::Mesh>(m.Name(), m.Positions(), m.Normals(), m.Indices()));
+                }
+            }
+        pictures.push_back(ThirdFrame(engine, fullShapes ? "full.png" : "coarse.png"));
+        triangles.push_back(engine.FindService<Renderer>()->LastStats().trianglesDrawn);
+        ASSERT_TRUE(pictures.back());
+    }
+    EXPECT_LT(triangles[0] * 2, triangles[1]) << "far and small shapes take coarser versions";
+    long shapes = 0, differing = 0;
+    for (int row = 0; row < 960; ++row)
+        for (int x = 0; x < 540; ++x) {
+            const Rgb a = At(*pictures[0], x, row), b = At(*pictures[1], x, row);
+            if (std::abs(b.r - 64) + std::abs(b.g - 77) + std::abs(b.b - 89) > 12) ++shapes;
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++differing;
+        }
+    EXPECT_GT(shapes, 5000);
+    RecordProperty("differing", std::to_string(differing));
+    RecordProperty("shapes", std::to_string(shapes));
+    EXPECT_LT(differing, shapes / 50) << "outlines move by half a pixel at most";
 }

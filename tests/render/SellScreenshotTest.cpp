@@ -47,7 +47,7 @@ protected:
         const fs::path file = dir / ("script" + std::to_string(runs++) + ".txt");
         std::ofstream(file) << script;
         const fs::path out = dir / "out.txt";
-        const std::string cmd = std::string(FISHFARM_BINARY) + (windowed ? "" : " --headless") + " --data-dir " +
+        const std::string cmd = std::string(FISHFARM_BINARY) + (windowed ? "" : " --headless") + GAME_TIME + " --data-dir " +
                                 (dir / "data").string() + " --script " + file.string() + " > " + out.string() + " 2>/dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << script;
         std::vector<nlohmann::json> states;
@@ -95,9 +95,8 @@ TEST_F(SellScreenshot, BoxesFlyOffTheFarmerIntoTheShopHouse) {
 TEST_F(SellScreenshot, TheBoatAtThePierCarriesTheSoldBoxes) {
     Play(false, "store set int Fish3 25\nstore set int Fish4 15\nstore set int BoxIndex 4\nstore set int CurBoxFish 0\n");
     // Onto the pier: four boxes fly onto the boat, all aboard 1.3 s after the sale starts, and
-    // the boat leaves at 1.7 s, slowly at first. Frames come as the machine draws them, so
-    // shots every 0.15 s look for the boat with the four boxes still by the pier; twelve
-    // seconds on it is back, empty.
+    // the boat leaves at 1.7 s, slowly at first: shots every 0.15 s look for the boat with the
+    // four boxes still by the pier; twelve seconds on it is back, empty.
     std::string script = "frames 2\nwalk 36 -27.5\nwalk 40.5 -28\nwait 0.6\n";
     constexpr int SHOTS = 12;
     for (int i = 0; i < SHOTS; ++i) script += "wait 0.15\nstate\nscreenshot " + ShotPath("loaded" + std::to_string(i) + ".png") + "\n";

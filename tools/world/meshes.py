@@ -71,6 +71,11 @@ def deck(t, grow):
     v = a + [(sum(p[0] for p in a) / n, sum(p[1] for p in a) / n, 0.0)]
     return v, orient(v, [(n, i, (i + 1) % n) for i in range(n)], lambda p: (0, 1, 0))
 
+def disc(n=24):
+    """A flat disc of diameter 1 facing up: the footprint of a flattened sphere, seen from above."""
+    v = [(0.0, 0.0, 0.0)] + [(0.5 * math.cos(2 * math.pi * i / n), 0.0, 0.5 * math.sin(2 * math.pi * i / n)) for i in range(n)]
+    return v, orient(v, [(0, 1 + i, 1 + (i + 1) % n) for i in range(n)], lambda p: (0, 1, 0))
+
 def write(path, vt):
     v, t = vt
     open(path, "w").write(mesh_dump(v, t))
@@ -83,6 +88,7 @@ def all_meshes(root):
     write(f"{root}/Mesh/HullLower.json", band(0.55, 1.0, cap_bottom=True))
     write(f"{root}/Mesh/HullStripe.json", band(0.14, 0.28, grow=1.02))
     write(f"{root}/Mesh/HullRim.json", band(-0.03, 0.05, grow=1.03))
+    write(f"{root}/Mesh/Wave.json", disc())
 
 # ---------------------------------------------------------------- island rings
 def rounded_outline(x0, x1, z0, z1, R, n=10):
@@ -111,19 +117,23 @@ def ray_hit(poly, ang):
             best = t if best is None else min(best, t)
     return (best * dx, best * dz)
 
-def slab_ring(outer, hole, top, bottom):
-    """A slab with a flat top at `top` between an outer outline and a square hole, and its
-    outer side down to `bottom`. Both outlines must hold the origin."""
-    angs = sorted({round(math.atan2(z, x), 9) for x, z in outer} | {round(math.atan2(z, x), 9) for x, z in hole})
+def slab_ring(outer, inner, top, bottom):
+    """A slab with a flat top at `top` between an outer outline and an inner one, and its outer
+    side down to `bottom`. Both outlines must hold the origin; where the inner one reaches past
+    the outer one (a layer above covers this one whole) there is no top, only the side."""
+    angs = sorted({round(math.atan2(z, x), 9) for x, z in outer} | {round(math.atan2(z, x), 9) for x, z in inner})
     v, top_tris, side_tris = [], [], []
     n = len(angs)
+    open_top = []
     for a in angs:
-        ix, iz = ray_hit(hole, a)
+        ix, iz = ray_hit(inner, a)
         ox, oz = ray_hit(outer, a)
+        open_top.append(ix * ix + iz * iz < ox * ox + oz * oz)
         v += [(ix, top, iz), (ox, top, oz), (ox, bottom, oz)]
     for k in range(n):
         i0, i1 = 3 * k, 3 * ((k + 1) % n)
-        top_tris += [(i0, i1, i1 + 1), (i0, i1 + 1, i0 + 1)]
+        if open_top[k] and open_top[(k + 1) % n]:
+            top_tris += [(i0, i1, i1 + 1), (i0, i1 + 1, i0 + 1)]
         side_tris += [(i0 + 1, i1 + 1, i1 + 2), (i0 + 1, i1 + 2, i0 + 2)]
     tris = orient(v, top_tris, lambda p: (0, 1, 0)) + orient(v, side_tris, lambda p: (p[0], 0, p[2]))
     return v, tris

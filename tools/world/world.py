@@ -241,9 +241,12 @@ def island():
         ("Turf", 0.06, 4.06, GRASS_Y, -0.17, C["grass"]),
     ]
     kids = []
-    for name, d, R, top, bottom, colour in layers:
-        outline = meshes.rounded_outline(GX0 - d, GX1 + d, GZ0 - d, GZ1 + d, R)
-        meshes.write(f"{ROOT}/Mesh/Island{name}.json", meshes.slab_ring(outline, FARM_HOLE, top, bottom))
+    outlines = [meshes.rounded_outline(GX0 - d, GX1 + d, GZ0 - d, GZ1 + d, R) for _, d, R, _, _, _ in layers]
+    for k, (name, d, R, top, bottom, colour) in enumerate(layers):
+        # Each layer's top shows only outside the layer above it, which reaches down past it:
+        # the rest is never seen, and drawing it would cost the renderer for nothing.
+        inner = outlines[k + 1] if k + 1 < len(layers) else FARM_HOLE
+        meshes.write(f"{ROOT}/Mesh/Island{name}.json", meshes.slab_ring(outlines[k], inner, top, bottom))
         kids.append(O(name, None, None, None, [MR(f"Mesh/Island{name}", colour)]))
     kids += [
         lobe("BeachNorthWest", -21.0, 30.8, 5.5),
@@ -363,9 +366,31 @@ def waves():
         if -40 < z < -26 and x > 30: continue
         yaw = rnd.uniform(-12, 12)
         s = rnd.uniform(0.8, 1.5)
-        out.append(O(f"Wave{len(out)}", (x, SEA_Y + 0.03, z), (0, yaw, 0), (2.2 * s, 0.02, 0.3 * s),
-                     [MR("sphere", C["wave"], unlit=True)]))
+        # A flat crest: from the camera above the water a flattened ball shows only its outline,
+        # so a disc looks the same with a few triangles instead of hundreds.
+        out.append(O(f"Wave{len(out)}", (x, SEA_Y + 0.03, z), (0, yaw, 0), (2.2 * s, 1, 0.3 * s),
+                     [MR("Mesh/Wave", C["wave"], unlit=True)]))
     return out
+
+SEA_FLOOR_Y = -9.0
+SEA_EXTENT = 400.0
+
+def sea_floor():
+    """The floor under the open sea: a frame around a hole under the island. Looking down
+    through the water past the island's deepest shelf, the view reaches at most a few units in
+    under it before meeting the floor (the camera looks down 26 degrees or more), so the hole
+    keeps that far inside the shelf; the floor it leaves out is never seen."""
+    d, R, top = 20, 24, -4.2  # the deep shelf: grown by, corner radius, top (see island())
+    reach = (top - SEA_FLOOR_Y) / math.tan(math.radians(26))
+    # The largest rectangle whose corners keep `reach` inside the shelf's rounded corners.
+    inset = R - (R - reach) / math.sqrt(2)
+    x0, x1, z0, z1 = GX0 - d + inset, GX1 + d - inset, GZ0 - d + inset, GZ1 + d - inset
+    E = SEA_EXTENT
+    def part(name, xa, xb, za, zb):
+        return O(name, ((xa + xb) / 2, 0, (za + zb) / 2), None, ((xb - xa) / 10, 1, (zb - za) / 10),
+                 [MR("plane", C["deep"])])
+    return [part("South", -E, E, -E, z0), part("North", -E, E, z1, E),
+            part("West", -E, x0, z0, z1), part("East", x1, E, z0, z1)]
 
 def env():
     return O("Env", None, None, None, None, [
@@ -382,7 +407,7 @@ def env():
             O("West", (-210.5, 0, 0), None, (37.9, 1, 4.2), [MR("plane", C["sea"], transparent=True)], layer="Water"),
             O("East", (210.5, 0, 0), None, (37.9, 1, 4.2), [MR("plane", C["sea"], transparent=True)], layer="Water"),
         ], layer="Water"),
-        O("SeaFloor", (0, -9, 0), None, (80, 1, 80), [MR("plane", C["deep"])]),
+        O("SeaFloor", (0, SEA_FLOOR_Y, 0), None, None, None, sea_floor()),
         O("Waves", None, None, None, None, waves()),
     ])
 

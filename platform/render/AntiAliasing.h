@@ -1,0 +1,20 @@
+#pragma once
+// How a frame's edges are smoothed. A GPU multisamples each pixel; a driver that draws in
+// software pays for every sample on its processors, so it gets one sample per pixel and a
+// cheap pass over the finished picture that blends across the stair steps of edges instead.
+#include <cstdint>
+#include <string_view>
+
+namespace eng {
+
+enum class AntiAliasing : std::int32_t {
+    None = 0,
+    Multisample = 1,  // 4 samples per pixel, resolved at the end of the frame
+    EdgePass = 2,     // one sample per pixel, edges blended in a pass over the picture
+};
+
+// The smoothing that suits the OpenGL renderer named `glRenderer` (its GL_RENDERER string):
+// the edge pass for Mesa's and other software rasterizers, multisampling for everything else.
+AntiAliasing AntiAliasingFor(std::string_view glRenderer);
+
+}  // namespace eng
