@@ -470,7 +470,7 @@ bool Bot::PlanRoute(double now, eng::Vec2 to, const std::optional<BotMap::Area>&
     return true;
 }
 
-bool Bot::WalkTo(double now) {
+bool Bot::WalkTo(double now, bool liftOnArrival) {
     const eng::Vec2 at = Farmer();
     const float left = glm::distance(at, task.stand);
     const float tolerance = std::max(AT_SPOT, STEP_SHARE * PlayerItemView::MAX_SPEED * eng::Time::DeltaTime());
@@ -482,7 +482,7 @@ bool Bot::WalkTo(double now) {
         const eng::Vec2 next = at + lastStep;
         const bool passes = glm::dot(task.stand - at, task.stand - next) < 0 && glm::length(lastStep) > 0;
         if (glm::distance(next, task.stand) <= tolerance || (passes && left < glm::length(lastStep))) {
-            hands.Release();
+            if (liftOnArrival) hands.Release();
             return true;
         }
         // Within two steps: stop and go on from standing, whose first steps are short.
@@ -526,10 +526,8 @@ bool Bot::TurnToFace(double now) {
             break;
         default: break;
     }
-    if (glm::dot(facing, task.face) >= FACING || task.turns >= MAX_ATTEMPTS) {
-        hands.Release();
-        return true;
-    }
+    // Facing it: the next phase lifts the finger (a tap lifts it in the same frame).
+    if (glm::dot(facing, task.face) >= FACING || task.turns >= MAX_ATTEMPTS) return true;
     if (hands.Down()) {
         hands.Release();  // to stand first, so the push moves him least
         return false;
@@ -548,12 +546,15 @@ void Bot::DoWork(double now) {
     switch (task.phase) {
         case Phase::Walk:
             if (!Needs(point, task.action)) return Done();
-            if (WalkTo(now)) Enter(Phase::Face, now);
+            // Arriving, the finger stays down: facing the work already, the farmer taps in the
+            // same frame as he lifts it, a frame sooner.
+            if (WalkTo(now, false)) Enter(Phase::Face, now);
             return;
         case Phase::Face:
             if (TurnToFace(now)) Enter(Phase::Tap, now);
             return;
         case Phase::Tap: {
+            hands.Release();  // off the joystick; a tap below goes out in the same frame
             if (IsWorking(sight.state)) {
                 task.lastUseful = task.workSince = now;
                 task.doing = std::string(Working(task.action)) + " at " + task.spot;
