@@ -470,7 +470,7 @@ bool Bot::PlanRoute(double now, eng::Vec2 to, const std::optional<BotMap::Area>&
     return true;
 }
 
-bool Bot::WalkTo(double now) {
+bool Bot::WalkTo(double now, bool liftOnArrival) {
     const eng::Vec2 at = Farmer();
     const float left = glm::distance(at, task.stand);
     const float tolerance = std::max(AT_SPOT, STEP_SHARE * PlayerItemView::MAX_SPEED * eng::Time::DeltaTime());
@@ -482,7 +482,7 @@ bool Bot::WalkTo(double now) {
         const eng::Vec2 next = at + lastStep;
         const bool passes = glm::dot(task.stand - at, task.stand - next) < 0 && glm::length(lastStep) > 0;
         if (glm::distance(next, task.stand) <= tolerance || (passes && left < glm::length(lastStep))) {
-            hands.Release();
+            if (liftOnArrival) hands.Release();
             return true;
         }
         // Within two steps: stop and go on from standing, whose first steps are short.
@@ -512,26 +512,29 @@ bool Bot::TurnToFace(double now) {
     (void)now;
     const eng::Vec2 facing = glm::normalize(Flat(sight.facing) + eng::Vec2(1e-6f, 0));
     // The farmer turns with the first frame he is pushed, so one push is a frame long: finger
-    // down, a drag the way to face, finger up. The edge ahead lets him move little or none.
-    switch (task.turn++) {
-        case 0:
-            if (glm::dot(facing, task.face) >= FACING || task.turns >= MAX_ATTEMPTS) {
-                hands.Release();
-                return true;
-            }
-            if (hands.Down()) {
-                hands.Release();  // to stand first, so the push moves him least
-                task.turn = 0;
-            }
+    // down with a drag the way to face, finger up the next frame, and the frame after shows
+    // the turn. The edge ahead lets him move little or none. Each frame counts: with long
+    // frames a turn of more frames keeps him from his work for most of a second.
+    switch (task.turn) {
+        case 1:
+            hands.Release();
+            task.turn = 2;
             return false;
-        case 1: hands.Steer(task.face); return false;  // down and the drag
-        case 2: hands.Release(); return false;
-        case 3: return false;                          // the turn shows
-        default:
-            task.turn = 0;
+        case 2:
+            task.turn = 0;  // the turn shows: look again at once
             ++task.turns;
-            return false;
+            break;
+        default: break;
     }
+    // Facing it: the next phase lifts the finger (a tap lifts it in the same frame).
+    if (glm::dot(facing, task.face) >= FACING || task.turns >= MAX_ATTEMPTS) return true;
+    if (hands.Down()) {
+        hands.Release();  // to stand first, so the push moves him least
+        return false;
+    }
+    hands.Steer(task.face);
+    task.turn = 1;
+    return false;
 }
 
 void Bot::DoWork(double now) {
@@ -543,12 +546,15 @@ void Bot::DoWork(double now) {
     switch (task.phase) {
         case Phase::Walk:
             if (!Needs(point, task.action)) return Done();
-            if (WalkTo(now)) Enter(Phase::Face, now);
+            // Arriving, the finger stays down: facing the work already, the farmer taps in the
+            // same frame as he lifts it, a frame sooner.
+            if (WalkTo(now, false)) Enter(Phase::Face, now);
             return;
         case Phase::Face:
             if (TurnToFace(now)) Enter(Phase::Tap, now);
             return;
         case Phase::Tap: {
+            hands.Release();  // off the joystick; a tap below goes out in the same frame
             if (IsWorking(sight.state)) {
                 task.lastUseful = task.workSince = now;
                 task.doing = std::string(Working(task.action)) + " at " + task.spot;

@@ -107,8 +107,9 @@ private:
     // The job cannot go on from here: the place waits a while before it is tried again.
     void Fail(double now, const std::string& why, double coolDown);
 
-    // Walks the route to task.stand; true once there (or as near as the floor allows).
-    bool WalkTo(double now);
+    // Walks the route to task.stand; true once there (or as near as the floor allows). A walk
+    // that arrives moving lifts the finger unless told not to.
+    bool WalkTo(double now, bool liftOnArrival = true);
     // A way from the farmer to `to`, coming the last stretch the way `face` points when the
     // floor allows; within `within` when given.
     std::optional<std::vector<eng::Vec2>> Way(eng::Vec2 to, std::optional<eng::Vec2> face,

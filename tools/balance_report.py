@@ -141,16 +141,19 @@ def plots(run: Run, est: Estimate) -> list[tuple[str, str]]:
     minutes = [line["seconds"] / 60 for line in run.minutes]
     figures = []
 
+    def finish(fig, ax, title: str, xlabel: str, ylabel: str, legend: str, grid_axis: str = "both") -> None:
+        ax.set_xlabel(xlabel)
+        ax.set_ylabel(ylabel)
+        ax.grid(alpha=0.3, axis=grid_axis)
+        ax.legend(loc=legend)
+        figures.append((title, svg(fig)))
+        plt.close(fig)
+
     fig, ax = plt.subplots(figsize=(8, 3.6))
     ax.plot([0] + minutes, [0] + [line["earned"] for line in run.minutes], label="earned so far", color="#e0a400")
     ax.plot([0] + minutes, [0] + [line["spent"] for line in run.minutes], label="spent so far", color="#7a7a7a")
     ax.plot(minutes, [line["gold"] for line in run.minutes], label="gold in the purse", color="#2a7a2a")
-    ax.set_xlabel("game time (minutes)")
-    ax.set_ylabel("gold")
-    ax.grid(alpha=0.3)
-    ax.legend(loc="upper left")
-    figures.append(("Gold over time", svg(fig)))
-    plt.close(fig)
+    finish(fig, ax, "Gold over time", "game time (minutes)", "gold", "upper left")
 
     fig, ax = plt.subplots(figsize=(8, 3.6))
     unlocks = [t / 60 for t in run.summary["unlockTimes"]]
@@ -161,24 +164,14 @@ def plots(run: Run, est: Estimate) -> list[tuple[str, str]]:
             label="estimate")
     for k, t in enumerate(run.summary["mergeTimes"]):
         ax.axvline(t / 60, color="#d9423d", alpha=0.6, linewidth=1, label="merge" if k == 0 else None)
-    ax.set_xlabel("game time (minutes)")
-    ax.set_ylabel("cells bought")
-    ax.grid(alpha=0.3)
-    ax.legend(loc="lower right")
-    figures.append(("Unlocks over time, merges marked", svg(fig)))
-    plt.close(fig)
+    finish(fig, ax, "Unlocks over time, merges marked", "game time (minutes)", "cells bought", "lower right")
 
     fig, ax = plt.subplots(figsize=(8, 3.6))
     bottom = [0.0] * len(run.minutes)
     for kind, gold in earnings_by_kind(run).items():
         ax.bar(range(1, len(gold) + 1), gold, bottom=bottom, color=make_level.FISH_COLOUR[kind], label=kind, width=0.85)
         bottom = [b + g for b, g in zip(bottom, gold)]
-    ax.set_xlabel("minute of game time")
-    ax.set_ylabel("gold from sales")
-    ax.grid(alpha=0.3, axis="y")
-    ax.legend(loc="upper left")
-    figures.append(("Gold earned each minute by fish kind", svg(fig)))
-    plt.close(fig)
+    finish(fig, ax, "Gold earned each minute by fish kind", "minute of game time", "gold from sales", "upper left", "y")
     return figures
 
 

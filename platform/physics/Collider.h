@@ -16,7 +16,11 @@ struct PhysicsEntry;
 class Collider : public Component {
 public:
     bool IsTrigger() const { return isTrigger; }
-    void SetTrigger(bool on) { isTrigger = on; }
+    void SetTrigger(bool on) {
+        if (on == isTrigger) return;
+        isTrigger = on;
+        ShapeChanged();  // which pairs qualify changes: the world tests them again
+    }
 
     // World axis-aligned bounds of the box at the object's current placement. Computed from
     // the transform, so it is right even while the collider is disabled.

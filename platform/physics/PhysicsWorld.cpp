@@ -168,6 +168,11 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsEntry>> entries;  // registration order
     std::uint64_t nextSeq = 0;
     std::uint64_t generation = 0;
+    // The generation of the last contact pass, and whether a collider changed body since:
+    // with neither moved boxes nor new bodies, the same pairs touch as in that pass (a
+    // collider that leaves takes its contacts with it).
+    std::uint64_t passGeneration = 0;
+    bool pairsChanged = true;
 
     std::vector<std::unique_ptr<Contact>> contacts;  // creation order
     std::unordered_map<PairKey, Contact*, PairHash> contactIndex;
@@ -205,6 +210,7 @@ struct PhysicsWorld::Impl {
         // A collider that changes body leaves its contacts; they start again with the new one,
         // so whoever heard an enter also hears its exit.
         EndContactsOf(e, false);
+        pairsChanged = true;
         e.rigidbody = body;
         e.bodyObject = owner;
         e.bodyWeak = owner ? owner->weak_from_this() : std::weak_ptr<SceneObject>();
@@ -401,6 +407,14 @@ struct PhysicsWorld::Impl {
     }
 
     void FindTouchingPairs() {
+        // Nothing moved or changed since the last pass (the later fixed steps of a long frame):
+        // every contact still touches and no new one starts.
+        if (!pairsChanged && passGeneration == generation) {
+            for (auto& c : contacts) c->touched = true;
+            return;
+        }
+        pairsChanged = false;
+        passGeneration = generation;
         for (auto& c : contacts) c->touched = false;
         btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {
