@@ -1,6 +1,8 @@
 // The real game binary on bad content and on a data directory it cannot write to or that
 // fills up: each time an error line names the file, and every value already in the store
 // file is still there afterwards, unchanged.
+#include "tests/support/FileText.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -21,12 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::ReadText;
 
 // Every row of a store file, key to "kind value", read from outside the game.
 std::map<std::string, std::string> StoreRows(const fs::path& file) {

@@ -2,6 +2,8 @@
 // first fish and buys the first cells, with gold enough it buys the whole farm, it plays the
 // same run for the same seed and frame time, and it gives up with exit code 3 on a farm where
 // nothing can get on, saying what it was trying to do.
+#include "tests/support/FileText.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -19,12 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::ReadText;
 
 struct GameRun {
     int exitCode = -1;
