@@ -121,10 +121,12 @@ TEST_F(TriggerProxyTest, SubscribersHearTheirLayersAndLateOnesHearEnter) {
     const TriggerProxy::Id late = proxy->triggerEnter.Add(
         [this](eng::Collider& o, eng::SceneObject&) { lines.push_back("enter " + o.GameObject().Name()); },
         eng::Layers::Bit(6));
+    proxy->triggerEnter.Add([this](eng::Collider& o, eng::SceneObject&) { lines.push_back("enter7 " + o.GameObject().Name()); },
+                            eng::Layers::Bit(7));
     proxy->triggerStay.Add([this](eng::Collider& o, eng::SceneObject&) { lines.push_back("stay " + o.GameObject().Name()); },
                            eng::Layers::Bit(7));
     Steps(2);
-    EXPECT_EQ(lines, (std::vector<std::string>{"enter Shoal", "stay Weed"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"enter Shoal", "enter7 Weed", "stay Weed"}));
     lines.clear();
 
     // The Enter subscriber leaves and comes back: the shoal is a new contact for it.
