@@ -41,6 +41,11 @@ struct PhysicsEntry {
     std::uint64_t objectListeners = 0;
     std::uint64_t bodyListeners = 0;
     std::uint32_t layerBit = 0;
+    // The parent's world rotation and lossy scale, as of its transform version.
+    const SceneObject* parentSeen = nullptr;
+    std::uint64_t parentVersion = 0;
+    Quat parentRotation = IDENTITY_ROTATION;
+    Vec3 parentScale{1};
 };
 
 namespace {
@@ -210,7 +215,18 @@ struct PhysicsWorld::Impl {
 
     static PairKey KeyOf(const PhysicsEntry* a, const PhysicsEntry* b) { return {a->seq, b->seq}; }
 
-    static OrientedBox BoxOf(const PhysicsEntry& e) { return e.collider->WorldBox(); }
+    static OrientedBox BoxOf(PhysicsEntry& e) {
+        // Transform versions are unique in the scene, so a new parent never passes for the old.
+        const SceneObject* parent = e.object->Parent();
+        if (!parent) return e.collider->WorldBox();
+        if (parent != e.parentSeen || parent->TransformVersion() != e.parentVersion) {
+            e.parentSeen = parent;
+            e.parentVersion = parent->TransformVersion();
+            e.parentRotation = parent->Rotation();
+            e.parentScale = parent->LossyScale();
+        }
+        return e.collider->WorldBoxUnder(e.parentRotation, e.parentScale);
+    }
 
     static btTransform TransformOf(const OrientedBox& box) { return btTransform(ToBt(box.rotation), ToBt(box.center)); }
 
