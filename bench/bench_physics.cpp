@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
@@ -37,6 +38,7 @@ class ContactCounter : public eng::Component {
 public:
     long long enters = 0;
     void OnTriggerEnter(eng::Collider&) override { ++enters; }
+    eng::TriggerWants WantsTriggers() const override { return {.enter = eng::Layers::ALL}; }
 };
 
 class Farm {

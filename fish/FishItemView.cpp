@@ -149,7 +149,9 @@ FishItemView::FishItemView(eng::SceneObject* go) {
     go->GetOrAddComponent<eng::BoxCollider>()->SetTrigger(true);
     TriggerProxy* proxy = go->GetOrAddComponent<TriggerProxy>();
     triggerProxy = proxy->RefAs<TriggerProxy>();
-    contactId = proxy->triggerEnter.Add([this](eng::Collider& other, eng::SceneObject& self) { OnFishTriggerEnter(other, self); });
+    // A fish swerves only from other fish; the ponds and points it swims through cost nothing.
+    contactId = proxy->triggerEnter.Add([this](eng::Collider& other, eng::SceneObject& self) { OnFishTriggerEnter(other, self); },
+                                        eng::Layers::Mask({FISH_LAYER}));
     startScale = go->LocalScale();
 }
 

@@ -7,21 +7,33 @@
 
 #include <algorithm>
 
-TriggerProxy::Id TriggerProxy::Event::Add(Callback callback) {
+TriggerProxy::Id TriggerProxy::Event::Add(Callback callback, std::uint32_t layers) {
     const Id id = nextId++;
-    subscribers.push_back({id, std::move(callback)});
+    subscribers.push_back({id, std::move(callback), layers});
+    owner->TriggerWantsChanged();
     return id;
 }
 
 void TriggerProxy::Event::Remove(Id id) {
-    std::erase_if(subscribers, [id](const Subscriber& s) { return s.id == id; });
+    if (std::erase_if(subscribers, [id](const Subscriber& s) { return s.id == id; }) > 0) owner->TriggerWantsChanged();
 }
 
 void TriggerProxy::Event::Invoke(eng::Collider& other, eng::SceneObject& self) const {
+    const std::uint32_t bit = eng::Layers::Bit(other.GameObject().Layer());
     // A copy: a subscriber may unsubscribe (or subscribe) while it is called.
     const std::vector<Subscriber> snapshot = subscribers;
     for (const Subscriber& s : snapshot)
-        if (s.callback) s.callback(other, self);
+        if (s.callback && (s.layers & bit) != 0) s.callback(other, self);
+}
+
+std::uint32_t TriggerProxy::Event::Layers() const {
+    std::uint32_t layers = 0;
+    for (const Subscriber& s : subscribers) layers |= s.layers;
+    return layers;
+}
+
+eng::TriggerWants TriggerProxy::WantsTriggers() const {
+    return {.enter = triggerEnter.Layers(), .stay = triggerStay.Layers(), .exit = triggerExit.Layers()};
 }
 
 bool TriggerProxy::ForwardedBelow() const {

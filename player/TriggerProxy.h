@@ -1,12 +1,14 @@
 #pragma once
 // Forwards the physics contacts of its object to whoever subscribed, as (the other collider,
-// this probe's own object). Subscribers are called in subscription order.
+// this probe's own object). Subscribers are called in subscription order, each only for the
+// layers it subscribed to; the physics world leaves out whatever no subscriber wants.
 //
 // The physics world also tells a body's object about the contacts of colliders further
 // down (the character hears its reach probe's contacts). A proxy on such a child probe
 // passes those on itself, so the proxy on the body's object passes on only the contacts of
 // colliders on its own object and of those below that have no proxy of their own.
 #include "platform/scene/Component.h"
+#include "platform/scene/Layers.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,30 +24,37 @@ public:
     using Callback = std::function<void(eng::Collider& other, eng::SceneObject& self)>;
     using Id = std::uint64_t;
 
-    // One multicast callback: Add returns the id that Remove takes.
+    // One multicast callback: Add returns the id that Remove takes. `layers` is the mask of
+    // the other collider's layers the subscriber hears.
     class Event {
     public:
-        Id Add(Callback callback);
+        explicit Event(TriggerProxy& proxy) : owner(&proxy) {}
+        Id Add(Callback callback, std::uint32_t layers = eng::Layers::ALL);
         void Remove(Id id);
         bool Empty() const { return subscribers.empty(); }
         void Invoke(eng::Collider& other, eng::SceneObject& self) const;
+        // The layers some subscriber hears.
+        std::uint32_t Layers() const;
 
     private:
         struct Subscriber {
             Id id;
             Callback callback;
+            std::uint32_t layers;
         };
+        TriggerProxy* owner;
         std::vector<Subscriber> subscribers;
         Id nextId = 1;
     };
 
-    Event triggerEnter;
-    Event triggerExit;
-    Event triggerStay;
+    Event triggerEnter{*this};
+    Event triggerExit{*this};
+    Event triggerStay{*this};
 
     void OnTriggerEnter(eng::Collider& other) override { Deliver(Kind::Enter, other); }
     void OnTriggerStay(eng::Collider& other) override { Deliver(Kind::Stay, other); }
     void OnTriggerExit(eng::Collider& other) override { Deliver(Kind::Exit, other); }
+    eng::TriggerWants WantsTriggers() const override;
 
 private:
     enum class Kind { Enter, Stay, Exit };

@@ -10,11 +10,18 @@
 namespace eng {
 
 OrientedBox Collider::WorldBox() const {
+    const SceneObject* parent = GameObject().Parent();
+    if (!parent) return WorldBoxUnder(IDENTITY_ROTATION, Vec3(1));
+    return WorldBoxUnder(parent->Rotation(), parent->LossyScale());
+}
+
+OrientedBox Collider::WorldBoxUnder(Quat parentRotation, Vec3 parentScale) const {
+    // The same sums as the object's Rotation and LossyScale, so both give the same box.
     const SceneObject& o = GameObject();
     OrientedBox box;
     box.center = o.TransformPoint(LocalCenter());
-    box.rotation = o.Rotation();
-    box.halfExtents = glm::abs(LocalSize() * o.LossyScale()) * 0.5f;
+    box.rotation = o.Parent() ? glm::normalize(parentRotation * o.LocalRotation()) : o.LocalRotation();
+    box.halfExtents = glm::abs(LocalSize() * (o.Parent() ? parentScale * o.LocalScale() : o.LocalScale())) * 0.5f;
     return box;
 }
 

@@ -27,6 +27,9 @@ public:
     eng::Bounds Bounds() const;
     // The turned world box: centre, half sizes (scaled by the lossy scale) and rotation.
     OrientedBox WorldBox() const;
+    // The same, given the parent's world rotation and lossy scale (the physics world keeps
+    // those of a moving fish's still pond instead of walking up to them every step).
+    OrientedBox WorldBoxUnder(Quat parentRotation, Vec3 parentScale) const;
     // The body this collider moves with: a Rigidbody on its object or the nearest ancestor.
     Rigidbody* AttachedRigidbody() const;
     // Whether the physics world currently knows this collider (active and enabled).

@@ -35,6 +35,17 @@ struct PhysicsEntry {
     Vec3 aabbMin{0}, aabbMax{0};     // exact world bounds
     Vec3 fatMin{1}, fatMax{-1};      // what the broadphase holds: the bounds with room to move
     std::uint64_t changedGeneration = 0;  // when its box last moved or changed shape
+    // What the components of its object and its body's object want to hear, as of the
+    // listener versions below, and its object's layer bit as of the last sync.
+    TriggerWants wants;
+    std::uint64_t objectListeners = 0;
+    std::uint64_t bodyListeners = 0;
+    std::uint32_t layerBit = 0;
+    // The parent's world rotation and lossy scale, as of its transform version.
+    const SceneObject* parentSeen = nullptr;
+    std::uint64_t parentVersion = 0;
+    Quat parentRotation = IDENTITY_ROTATION;
+    Vec3 parentScale{1};
 };
 
 namespace {
@@ -112,6 +123,13 @@ Vec3 BoxFaceNormal(const OrientedBox& box, Vec3 point) {
     return box.rotation * n;
 }
 
+TriggerWants WantsOf(const SceneObject& object) {
+    TriggerWants wants;
+    for (const auto& c : object.Components())
+        if (c->IsActiveAndEnabled()) wants |= c->WantsTriggers();
+    return wants;
+}
+
 // Whether a query with this layer mask and trigger choice sees the collider.
 bool Accepts(const PhysicsEntry& e, std::uint32_t layerMask, bool hitTriggers) {
     if ((Layers::Bit(e.object->Layer()) & layerMask) == 0) return false;
@@ -122,6 +140,15 @@ bool Accepts(const PhysicsEntry& e, std::uint32_t layerMask, bool hitTriggers) {
 
 struct PhysicsWorld::Impl {
     enum class Kind { Enter, Stay, Exit };
+
+    static std::uint32_t LayersFor(const TriggerWants& wants, Kind kind) {
+        switch (kind) {
+            case Kind::Enter: return wants.enter;
+            case Kind::Stay: return wants.stay;
+            case Kind::Exit: return wants.exit;
+        }
+        return 0;
+    }
 
     struct Contact {
         PhysicsEntry* a = nullptr;  // the one registered first
@@ -138,6 +165,8 @@ struct PhysicsWorld::Impl {
         SceneObject* object = nullptr;
         SceneObject* bodyObject = nullptr;  // only when the body sits on another object
         bool silent = false;                // left the scene as the contact ended, or never entered
+        TriggerWants wants;                 // what its side wants to hear
+        std::uint32_t layerBit = 0;         // what the other side sees of its layer
         // Held only by exits that wait for the next step, so nothing they name is freed first.
         std::shared_ptr<Component> pinCollider;
         std::shared_ptr<SceneObject> pinObject;
@@ -186,7 +215,18 @@ struct PhysicsWorld::Impl {
 
     static PairKey KeyOf(const PhysicsEntry* a, const PhysicsEntry* b) { return {a->seq, b->seq}; }
 
-    static OrientedBox BoxOf(const PhysicsEntry& e) { return e.collider->WorldBox(); }
+    static OrientedBox BoxOf(PhysicsEntry& e) {
+        // Transform versions are unique in the scene, so a new parent never passes for the old.
+        const SceneObject* parent = e.object->Parent();
+        if (!parent) return e.collider->WorldBox();
+        if (parent != e.parentSeen || parent->TransformVersion() != e.parentVersion) {
+            e.parentSeen = parent;
+            e.parentVersion = parent->TransformVersion();
+            e.parentRotation = parent->Rotation();
+            e.parentScale = parent->LossyScale();
+        }
+        return e.collider->WorldBoxUnder(e.parentRotation, e.parentScale);
+    }
 
     static btTransform TransformOf(const OrientedBox& box) { return btTransform(ToBt(box.rotation), ToBt(box.center)); }
 
@@ -214,6 +254,7 @@ struct PhysicsWorld::Impl {
         e.rigidbody = body;
         e.bodyObject = owner;
         e.bodyWeak = owner ? owner->weak_from_this() : std::weak_ptr<SceneObject>();
+        ReadWants(e);
         if ((e.rigidbody == nullptr) != e.inStaticGroup && e.body->getBroadphaseHandle()) {
             world.removeCollisionObject(e.body.get());
             AddToBroadphase(e);
@@ -241,18 +282,50 @@ struct PhysicsWorld::Impl {
         e.changedGeneration = ++generation;
     }
 
+    // A change of listeners lets the next pass test again every pair it may concern: a
+    // pair nobody wanted has no contact yet, so a listener that arrives mid-overlap hears
+    // Enter; a contact nobody wants any more ends without a word.
+    void ReadWants(PhysicsEntry& e) {
+        TriggerWants wants = WantsOf(*e.object);
+        e.objectListeners = e.object->ListenerVersion();
+        e.bodyListeners = 0;
+        if (e.bodyObject && e.bodyObject != e.object) {
+            wants |= WantsOf(*e.bodyObject);
+            e.bodyListeners = e.bodyObject->ListenerVersion();
+        }
+        if (wants == e.wants) return;
+        e.wants = wants;
+        pairsChanged = true;
+    }
+
     void Sync(PhysicsEntry& e) {
         const bool moved = e.object->TransformVersion() != e.syncedVersion;
         // A move may also be a change of parent, which can change a body found further up;
         // a body on the collider's own object stays until it is removed (which marks it dirty).
         if (e.bodyDirty || (moved && e.bodyObject != e.object)) ResolveBody(e);
         if (moved || e.shapeDirty) Place(e);
+        const bool bodyElsewhere = e.bodyObject && e.bodyObject != e.object;
+        if (e.object->ListenerVersion() != e.objectListeners ||
+            (bodyElsewhere && e.bodyObject->ListenerVersion() != e.bodyListeners))
+            ReadWants(e);
+        if (const std::uint32_t bit = Layers::Bit(e.object->Layer()); bit != e.layerBit) {
+            e.layerBit = bit;
+            pairsChanged = true;
+        }
     }
 
     bool Qualifies(const PhysicsEntry& a, const PhysicsEntry& b) const {
         if (!a.collider->IsTrigger() && !b.collider->IsTrigger()) return false;
         if (!a.rigidbody && !b.rigidbody) return false;
         return a.rigidbody != b.rigidbody;  // parts of one body never touch each other
+    }
+
+    // Whether either side wants any message from the other's layer.
+    static bool Wanted(const PhysicsEntry& a, const PhysicsEntry& b) {
+        return (a.wants.Any() & b.layerBit) != 0 || (b.wants.Any() & a.layerBit) != 0;
+    }
+    static bool WantsKind(const PhysicsEntry& a, const PhysicsEntry& b, Kind kind) {
+        return (LayersFor(a.wants, kind) & b.layerBit) != 0 || (LayersFor(b.wants, kind) & a.layerBit) != 0;
     }
 
     // Exact test of two boxes whose bounds overlap.
@@ -266,6 +339,8 @@ struct PhysicsWorld::Impl {
         Side s;
         s.collider = e.collider;
         s.object = e.object;
+        s.wants = e.wants;
+        s.layerBit = e.layerBit;
         if (pin) {
             s.pinCollider = e.collider->shared_from_this();
             s.pinObject = e.object->shared_from_this();
@@ -310,14 +385,14 @@ struct PhysicsWorld::Impl {
         contacts.erase(keep, contacts.end());
     }
 
-    void Send(Kind kind, SceneObject& object, Collider& other) {
+    void Send(Kind kind, SceneObject& object, Collider& other, std::uint32_t otherBit) {
         // Snapshot: a handler may add or destroy components. Nested sends stack their lists.
         const std::size_t start = receivers.size();
         for (const auto& c : object.Components()) receivers.push_back(c.get());
         const std::size_t end = receivers.size();
         for (std::size_t i = start; i < end; ++i) {
             Component* c = receivers[i];
-            if (!c->IsActiveAndEnabled()) continue;
+            if (!c->IsActiveAndEnabled() || (LayersFor(c->WantsTriggers(), kind) & otherBit) == 0) continue;
             try {
                 switch (kind) {
                     case Kind::Enter: c->OnTriggerEnter(other); break;
@@ -335,11 +410,13 @@ struct PhysicsWorld::Impl {
 
     void Deliver(Kind kind, const Side& receiver, const Side& other) {
         // A destroyed collider's side hears nothing; a disabled one still tells its object.
-        if (receiver.silent || !IsAlive(receiver.collider)) return;
+        if (receiver.silent || (LayersFor(receiver.wants, kind) & other.layerBit) == 0) return;
+        if (!IsAlive(receiver.collider)) return;
         const Collider* outer = receiving;
         receiving = receiver.collider;
-        Send(kind, *receiver.object, *other.collider);
-        if (receiver.bodyObject && IsAlive(receiver.bodyObject)) Send(kind, *receiver.bodyObject, *other.collider);
+        Send(kind, *receiver.object, *other.collider, other.layerBit);
+        if (receiver.bodyObject && IsAlive(receiver.bodyObject))
+            Send(kind, *receiver.bodyObject, *other.collider, other.layerBit);
         receiving = outer;
     }
 
@@ -351,14 +428,18 @@ struct PhysicsWorld::Impl {
         auto keep = contacts.begin();
         for (auto it = contacts.begin(); it != contacts.end(); ++it) {
             Contact& c = **it;
-            Event ev;
-            ev.kind = c.touched ? Kind::Stay : Kind::Exit;
-            ev.contact = &c;
-            ev.side[0] = SideOf(*c.a, false);
-            ev.side[1] = SideOf(*c.b, false);
-            ev.side[0].silent = !c.entered[0];
-            ev.side[1].silent = !c.entered[1];
-            events.push_back(std::move(ev));
+            const Kind kind = c.touched ? Kind::Stay : Kind::Exit;
+            // Most contacts last, and most of those have nobody who hears Stay.
+            if (WantsKind(*c.a, *c.b, kind)) {
+                Event ev;
+                ev.kind = kind;
+                ev.contact = &c;
+                ev.side[0] = SideOf(*c.a, false);
+                ev.side[1] = SideOf(*c.b, false);
+                ev.side[0].silent = !c.entered[0];
+                ev.side[1].silent = !c.entered[1];
+                events.push_back(std::move(ev));
+            }
             if (c.touched) {
                 if (keep != it) *keep = std::move(*it);
                 ++keep;
@@ -420,7 +501,7 @@ struct PhysicsWorld::Impl {
         for (int i = 0; i < pairs.size(); ++i) {
             PhysicsEntry* a = EntryOf(pairs[i].m_pProxy0);
             PhysicsEntry* b = EntryOf(pairs[i].m_pProxy1);
-            if (!Qualifies(*a, *b)) continue;
+            if (!Qualifies(*a, *b) || !Wanted(*a, *b)) continue;
             if (!AabbsOverlap(a->aabbMin, a->aabbMax, b->aabbMin, b->aabbMax)) continue;
             if (a->seq > b->seq) std::swap(a, b);
             auto found = contactIndex.find(KeyOf(a, b));
@@ -517,6 +598,8 @@ void PhysicsWorld::Register(Collider& collider) {
     e.body->setCollisionShape(e.shape.get());
     e.body->setUserPointer(&e);
     impl->ResolveBody(e);
+    impl->ReadWants(e);
+    e.layerBit = Layers::Bit(e.object->Layer());
     impl->Place(e);
     impl->AddToBroadphase(e);
     collider.entry = &e;

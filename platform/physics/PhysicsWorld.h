@@ -7,8 +7,13 @@
 // the broadphase find the boxes whose bounds overlap, tests those exactly (turned boxes
 // included), and delivers OnTriggerEnter / Stay / Exit. A pair produces messages when at
 // least one of the two is a trigger and at least one belongs to a Rigidbody; colliders of
-// the same body never touch each other. Messages go to every active and enabled component
+// the same body never touch each other. Messages go to the active and enabled components
 // of the collider's object and, when the body sits on another object, of the body's object.
+// Only what someone wants is worked out there: a component says in WantsTriggers which kinds it
+// hears from which layers, a pair is tested only when a component of either side wants some
+// message from the other's layer, and each message goes only to the components that want it.
+// A listener that appears while its boxes already overlap hears Enter at the next step (a
+// contact nobody wanted did not exist); a contact nobody wants any more ends without a word.
 // A collider that is disabled, deactivated or destroyed mid-contact ends its contacts: the
 // other side hears Exit at the next fixed step (the collider's own object too, if it is still
 // active; a destroyed collider's side hears nothing). Handlers may create, move, deactivate

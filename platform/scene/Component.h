@@ -16,6 +16,24 @@ class SceneObject;
 class Fields;
 class Collider;
 
+// Which trigger messages a component handles: per kind, a mask of the other collider's layers.
+// The physics world tells a component only what it wants and skips the exact test and every
+// message of a pair that nobody on either side wants.
+struct TriggerWants {
+    std::uint32_t enter = 0;
+    std::uint32_t stay = 0;
+    std::uint32_t exit = 0;
+
+    std::uint32_t Any() const { return enter | stay | exit; }
+    TriggerWants& operator|=(const TriggerWants& o) {
+        enter |= o.enter;
+        stay |= o.stay;
+        exit |= o.exit;
+        return *this;
+    }
+    bool operator==(const TriggerWants&) const = default;
+};
+
 class Component : public std::enable_shared_from_this<Component> {
 public:
     Component() = default;
@@ -37,12 +55,17 @@ public:
     // Reads the component's settings from a template. Throws ContentError on a bad field.
     virtual void LoadFields(const Fields&) {}
 
-    // Trigger contacts, once per fixed step (see the physics world).
+    // Trigger contacts, once per fixed step (see the physics world). A component that
+    // handles them says which in WantsTriggers; it hears nothing else.
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
+    virtual TriggerWants WantsTriggers() const { return {}; }
 
 protected:
+    // Call when what WantsTriggers returns has changed; the world reads it again next step.
+    void TriggerWantsChanged();
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

@@ -36,12 +36,14 @@ void SceneHooks::NotifyEnable(Component& c) {
     c.GameObject().GetScene().Enlist(c);
     if (c.enableNotified || !c.enabled || c.destroyed || !c.awoken) return;
     c.enableNotified = true;
+    c.GameObject().ListenersChanged();
     Guarded(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void SceneHooks::NotifyDisable(Component& c) {
     if (!c.enableNotified) return;
     c.enableNotified = false;
+    c.GameObject().ListenersChanged();
     Guarded(c, "OnDisable", [&] { c.OnDisable(); });
 }
 

@@ -269,6 +269,8 @@ void Component::SetEnabled(bool on) {
         SceneHooks::NotifyDisable(*this);
 }
 
+void Component::TriggerWantsChanged() { owner->ListenersChanged(); }
+
 bool Component::IsActiveAndEnabled() const {
     return enabled && !destroyed && owner->live && owner->activeInHierarchy && !owner->destroyed;
 }

@@ -143,6 +143,10 @@ public:
         return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& Components() const { return components; }
+    // Bumped whenever a component here starts or stops running, or changes which trigger
+    // messages it wants: the physics world reads its listeners again only then.
+    std::uint64_t ListenerVersion() const { return listenerVersion; }
+    void ListenersChanged() { ++listenerVersion; }
 
 private:
     friend class Scene;
@@ -168,6 +172,7 @@ private:
     bool destroyed = false;
     bool keepAcrossLoads = false;
     bool live = false;  // hooks run (false while a template is being assembled)
+    std::uint64_t listenerVersion = 0;
 
     SceneObject* parent = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children;

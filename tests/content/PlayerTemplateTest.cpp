@@ -123,6 +123,7 @@ TEST_F(PlayerTemplateTest, ProbesHaveTheirVolumes) {
 class ContactRecorder : public eng::Component {
 public:
     void OnTriggerStay(eng::Collider& other) override { layers.push_back(other.GameObject().Layer()); }
+    eng::TriggerWants WantsTriggers() const override { return {.stay = eng::Layers::ALL}; }
     bool Touched(const char* layer) const {
         for (int l : layers)
             if (l == eng::Layers::NameToLayer(layer)) return true;

@@ -8,6 +8,7 @@
 #include "farm/FodderItemView.h"
 #include "platform/base/Random.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/Tweens.h"
 
 #include <algorithm>
@@ -179,6 +180,23 @@ TEST_F(Behaviour, FishSwerveFromOtherFishHalfOfTheTimeButNotWhileGrowing) {
         Frames(2);
     }
     EXPECT_NE(fish->MoveTargetPos(), before);
+}
+
+// Only other fish matter to a fish: the point and the pond it swims in keep no contact with it.
+TEST_F(Behaviour, AFishKeepsContactsOnlyWithOtherFish) {
+    const auto pond = SmallPond();
+    const eng::Vec3 middle = pond->PointItemList()[0]->GetBoxCollider()->Bounds().center;
+    const auto fish = LooseFish(pond, eng::Vec3(300, -1, 300));
+    auto& world = engine.Service<eng::PhysicsWorld>();
+    Frames(2);
+    const std::size_t apart = world.ContactCount();
+    fish->SetPos(middle);
+    Frames(2);
+    EXPECT_EQ(world.ContactCount(), apart);
+    eng::SceneObject* otherFish = ObjectPool::Instance().Get("fish1", pond->ItemGO(), false);
+    otherFish->SetPosition(middle + eng::Vec3(0.1f, 0, 0));
+    Frames(2);
+    EXPECT_EQ(world.ContactCount(), apart + 1);
 }
 
 TEST_F(Behaviour, AFedFishSwimsLevelToTheFloatingPelletEatsItAndStopsWhenItIsGone) {

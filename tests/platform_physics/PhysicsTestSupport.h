@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
@@ -15,7 +16,8 @@
 
 namespace physics_test {
 
-// Writes "<who> enter|stay|exit <other object's name>" for every trigger message it hears.
+// Writes "<who> enter|stay|exit <other object's name>" for every trigger message it hears;
+// it wants every message from every layer unless told otherwise.
 class Recorder : public eng::Component {
 public:
     std::vector<std::string>* log = nullptr;
@@ -25,8 +27,14 @@ public:
     void OnTriggerEnter(eng::Collider& other) override { Note("enter", other); }
     void OnTriggerStay(eng::Collider& other) override { Note("stay", other); }
     void OnTriggerExit(eng::Collider& other) override { Note("exit", other); }
+    eng::TriggerWants WantsTriggers() const override { return wants; }
+    void Want(eng::TriggerWants value) {
+        wants = value;
+        TriggerWantsChanged();
+    }
 
 private:
+    eng::TriggerWants wants{eng::Layers::ALL, eng::Layers::ALL, eng::Layers::ALL};
     void Note(const std::string& kind, eng::Collider& other) {
         log->push_back(who + " " + kind + " " + other.GameObject().Name());
         if (react) react(kind, other);

@@ -420,4 +420,91 @@ TEST_F(TriggerContact, TriggerFlagTurnedOffEndsTheContact) {
     EXPECT_EQ(Take(), (Log{"zone exit crate"}));
 }
 
+// A pair nobody on either side listens to has no contact and no messages; a listener that
+// appears while the boxes already overlap hears Enter at the next step, then Stay and Exit.
+TEST_F(TriggerContact, AListenerArrivingMidOverlapHearsEnterAtTheNextStep) {
+    const eng::TriggerWants everything{eng::Layers::ALL, eng::Layers::ALL, eng::Layers::ALL};
+    enum class Arrival { WantsChange, ComponentAdded, ComponentEnabled, LayerChanged, BodyObjectListens };
+    for (Arrival arrival : {Arrival::WantsChange, Arrival::ComponentAdded, Arrival::ComponentEnabled,
+                            Arrival::LayerChanged, Arrival::BodyObjectListens}) {
+        SCOPED_TRACE(static_cast<int>(arrival));
+        auto& world = engine.Service<eng::PhysicsWorld>();
+        eng::SceneObject* holder = scene.CreateObject("holder");
+        holder->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+        eng::SceneObject* mover = MakeBox("mover", {.position = Vec3(0.5f, 0, 0), .parent = holder});
+        eng::SceneObject* zone = MakeBox("zone", {.size = Vec3(2)});
+        zone->SetLayer(3);
+        Recorder* ear = nullptr;
+        if (arrival == Arrival::WantsChange || arrival == Arrival::LayerChanged) {
+            ear = Listen(mover, log);
+            ear->Want(arrival == Arrival::WantsChange ? eng::TriggerWants{} : eng::TriggerWants{.enter = 1u << 4});
+        }
+        if (arrival == Arrival::ComponentEnabled) {
+            ear = Listen(mover, log);
+            ear->SetEnabled(false);
+        }
+        FixedSteps(engine, 3);
+        EXPECT_TRUE(Take().empty());
+        EXPECT_EQ(world.ContactCount(), 0u);
+
+        switch (arrival) {
+            case Arrival::WantsChange: ear->Want(everything); break;
+            case Arrival::ComponentAdded: Listen(mover, log); break;
+            case Arrival::ComponentEnabled: ear->SetEnabled(true); break;
+            case Arrival::LayerChanged: zone->SetLayer(4); break;
+            case Arrival::BodyObjectListens: Listen(holder, log, "mover"); break;
+        }
+        FixedSteps(engine, 2);
+        if (arrival == Arrival::LayerChanged)
+            EXPECT_EQ(Take(), (Log{"mover enter zone"}));  // it wants Enter only
+        else
+            EXPECT_EQ(Take(), (Log{"mover enter zone", "mover stay zone"}));
+        mover->SetPosition(Vec3(5, 0, 0));
+        FixedSteps(engine, 1);
+        EXPECT_EQ(Take(), arrival == Arrival::LayerChanged ? Log{} : Log{"mover exit zone"});
+        scene.Destroy(holder);
+        scene.Destroy(zone);
+        FixedSteps(engine, 1);
+        Take();
+    }
+}
+
+// Wants that go away end the contact without a word; they come back as a new contact.
+TEST_F(TriggerContact, ListenersThatStopWantingHearNoExitAndEnterAgainLater) {
+    MakeBox("zone", {.size = Vec3(2)});
+    Recorder* ear = Listen(MakeBox("mover", {.position = Vec3(0.5f, 0, 0), .body = true}), log);
+    auto& world = engine.Service<eng::PhysicsWorld>();
+    FixedSteps(engine, 2);
+    EXPECT_EQ(Take(), (Log{"mover enter zone", "mover stay zone"}));
+    ear->Want({});
+    FixedSteps(engine, 2);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(world.ContactCount(), 0u);
+    ear->Want({.enter = eng::Layers::ALL, .exit = eng::Layers::ALL});
+    FixedSteps(engine, 2);
+    EXPECT_EQ(Take(), (Log{"mover enter zone"}));
+}
+
+// Each component hears only the kinds and the layers it asked for, whatever its neighbours and
+// the other side want.
+TEST_F(TriggerContact, EachComponentHearsOnlyTheKindsAndLayersItWants) {
+    eng::SceneObject* mover = MakeBox("mover", {.position = Vec3(0.5f, 0, 0), .body = true});
+    mover->SetLayer(5);
+    Listen(mover, log, "all");
+    Listen(mover, log, "enter3")->Want({.enter = 1u << 3});
+    Listen(mover, log, "stay5")->Want({.stay = 1u << 5});
+    eng::SceneObject* three = MakeBox("three", {.size = Vec3(2)});
+    three->SetLayer(3);
+    eng::SceneObject* four = MakeBox("four", {.size = Vec3(2)});
+    four->SetLayer(4);
+    FixedSteps(engine, 2);
+    EXPECT_EQ(Take(), (Log{"all enter three", "enter3 enter three", "all enter four", "all stay three",
+                           "all stay four"}));
+    // The mover's layer is what the other side's listeners choose by.
+    Listen(three, log, "z-stay5")->Want({.stay = 1u << 5});
+    Listen(four, log, "z-stay3")->Want({.stay = 1u << 3});
+    FixedSteps(engine, 1);
+    EXPECT_EQ(Take(), (Log{"all stay three", "z-stay5 stay mover", "all stay four"}));
+}
+
 }  // namespace

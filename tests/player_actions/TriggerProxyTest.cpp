@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -102,6 +103,39 @@ TEST_F(TriggerProxyTest, TheBodyPassesOnTheProbesContactsUnlessTheProbesOwnProxy
         engine.GetScene().Destroy(wall);
         Steps(1);
     }
+}
+
+// A subscriber hears only the layers it asked for, and one that subscribes while the boxes
+// already overlap (and nobody listened before) hears Enter at the next step.
+TEST_F(TriggerProxyTest, SubscribersHearTheirLayersAndLateOnesHearEnter) {
+    eng::SceneObject* body = Box("Body", nullptr, {0, 0, 0});
+    body->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+    auto* proxy = body->AddComponent<TriggerProxy>();
+    eng::SceneObject* shoal = Box("Shoal", nullptr, {0, 0, 0.5f});
+    shoal->SetLayer(6);
+    eng::SceneObject* weed = Box("Weed", nullptr, {0, 0, -0.5f});
+    weed->SetLayer(7);
+    Steps(2);
+    EXPECT_TRUE(lines.empty());
+
+    const TriggerProxy::Id late = proxy->triggerEnter.Add(
+        [this](eng::Collider& o, eng::SceneObject&) { lines.push_back("enter " + o.GameObject().Name()); },
+        eng::Layers::Bit(6));
+    proxy->triggerEnter.Add([this](eng::Collider& o, eng::SceneObject&) { lines.push_back("enter7 " + o.GameObject().Name()); },
+                            eng::Layers::Bit(7));
+    proxy->triggerStay.Add([this](eng::Collider& o, eng::SceneObject&) { lines.push_back("stay " + o.GameObject().Name()); },
+                           eng::Layers::Bit(7));
+    Steps(2);
+    EXPECT_EQ(lines, (std::vector<std::string>{"enter Shoal", "enter7 Weed", "stay Weed"}));
+    lines.clear();
+
+    // The Enter subscriber leaves and comes back: the shoal is a new contact for it.
+    proxy->triggerEnter.Remove(late);
+    Steps(1);
+    proxy->triggerEnter.Add([this](eng::Collider& o, eng::SceneObject&) { lines.push_back("again " + o.GameObject().Name()); },
+                            eng::Layers::Bit(6));
+    Steps(1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"stay Weed", "stay Weed", "again Shoal"}));
 }
 
 }  // namespace
