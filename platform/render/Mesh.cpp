@@ -20,10 +20,8 @@ constexpr int SEGMENTS = 24;
 constexpr int RINGS = 16;
 // Their coarser versions, as {segments, rings}; rings stay even for the capsule's halves.
 constexpr int COARSER[][2] = {{18, 12}, {15, 10}, {12, 8}, {9, 6}, {6, 4}};
-// How far a coarser version may lie inside the true round shape, in pixels on screen: the
-// edge smoothing spreads every outline over about a pixel anyway. A software driver spends
-// its main thread on each triangle, and small round things (fish, eyes, bushes) make most.
-constexpr float MAX_OUTLINE_ERROR_PIXELS = 1.0f;
+// How far a coarser version may lie inside the true round shape, in pixels on screen.
+constexpr float MAX_OUTLINE_ERROR_PIXELS = 0.5f;
 
 // Collects vertices and triangles; each triangle is turned to face along its vertices'
 // normals, so the builders below need not care about the winding order.

@@ -108,7 +108,7 @@ float Inside(const std::string& shape, Vec3 p) {
     return std::min(0.5f - glm::length(Vec2(p.x, p.z)), 1.0f - std::abs(p.y));  // cylinder
 }
 
-TEST(Mesh, CoarserRoundShapesStayWithinAPixelWhereTheyStandIn) {
+TEST(Mesh, CoarserRoundShapesStayWithinHalfAPixelWhereTheyStandIn) {
     for (const std::string shape : {"sphere", "capsule", "cylinder"}) {
         const auto full = Mesh::Primitive(shape);
         ASSERT_FALSE(full->Details().empty()) << shape;
@@ -136,8 +136,8 @@ TEST(Mesh, CoarserRoundShapesStayWithinAPixelWhereTheyStandIn) {
                     }
             }
             const float pixels = deepest / full->BoundingRadius() * detail.maxPixels;
-            EXPECT_LE(pixels, 1.0f + 0.02f) << what;
-            EXPECT_GT(pixels, 0.6f) << what << ": stands in for as long as it may";
+            EXPECT_LE(pixels, 0.5f + 0.01f) << what;
+            EXPECT_GT(pixels, 0.3f) << what << ": stands in for as long as it may";
             finer = coarse.Indices().size();
             finerPixels = detail.maxPixels;
         }
