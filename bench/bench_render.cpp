@@ -4,12 +4,14 @@
 // the window and shows it: what the window system and the driver cost anyway.
 //
 //   bench_render [--farm=fresh|whole] [--view=play|overview] [--smoothing=driver|none|multisample|edge]
-//                [benchmark flags]
+//                [--shots=DIR] [benchmark flags]
 //
 // --farm=whole records every floor cell and small pond as bought before the game starts, and
 // scatters fry into every pond once it is loaded; --view=overview glides the camera to the
 // world's overview anchor (the whole farm in view); --smoothing forces the edge smoothing
-// instead of the one that suits the driver (multisample: a GPU's way, drawn here by the CPU). The program needs a display: on a
+// instead of the one that suits the driver (multisample: a GPU's way, drawn here by the CPU);
+// --shots saves the last frame of each size as DIR/game_WxH.png, to set the look of one build
+// beside another's. The program needs a display: on a
 // machine without a GPU, tools/render_bench.sh runs it under Xvfb on Mesa's software renderer.
 // FISHFARM_CONTENT names another content folder, as for the game. Each frame's time is wall
 // time; its CPU time counts every thread of the process, the driver's drawing threads too.
@@ -179,7 +181,8 @@ void GameStepOnly(benchmark::State& state) {
     for (auto _ : state) eng::Engine::Get().Step(FRAME_SECONDS);
 }
 
-void GameFrames(benchmark::State& state, Size size, std::optional<eng::AntiAliasing> smoothing) {
+void GameFrames(benchmark::State& state, Size size, std::optional<eng::AntiAliasing> smoothing,
+                const fs::path& shots) {
     auto window = OpenWindow(state, size);
     if (!window) return;
     auto& renderer = eng::Engine::Get().Service<eng::Renderer>();
@@ -225,6 +228,11 @@ void GameFrames(benchmark::State& state, Size size, std::optional<eng::AntiAlias
     state.counters["meshes"] = stats.meshesDrawn;
     state.counters["triangles"] = static_cast<double>(stats.trianglesDrawn);
     state.counters["uploads"] = stats.texturesUploaded;
+    if (!shots.empty()) {
+        const auto shot = renderer.ReadFrame();
+        const fs::path file = shots / ("game_" + size.Name() + ".png");
+        if (!shot || !shot->SavePng(file)) state.SkipWithError(("cannot save " + file.string()).c_str());
+    }
     renderer.ReleaseGl();
 }
 
@@ -289,6 +297,7 @@ int main(int argc, char** argv) {
     const std::string view = TakeOption(argc, argv, "view", "play");
     const std::string smoothingName = TakeOption(argc, argv, "smoothing", "driver");
     const auto smoothing = SmoothingNamed(smoothingName);
+    const fs::path shots = TakeOption(argc, argv, "shots", "");
     if ((farm != "fresh" && farm != "whole") || (view != "play" && view != "overview")) {
         std::cerr << "bench_render: --farm must be fresh or whole, --view play or overview\n";
         return 2;
@@ -349,7 +358,7 @@ int main(int argc, char** argv) {
                 ->MeasureProcessCPUTime()
                 ->MinTime(MIN_SECONDS)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(sceneName.c_str(), GameFrames, size, *smoothing)
+            benchmark::RegisterBenchmark(sceneName.c_str(), GameFrames, size, *smoothing, shots)
                 ->UseRealTime()
                 ->MeasureProcessCPUTime()
                 ->MinTime(MIN_SECONDS)

@@ -10,7 +10,8 @@
 # --threads N sets the software renderer's drawing threads (LP_NUM_THREADS; default: one per
 # core); --build DIR the build folder (default build). Further options go to bench_render:
 # --smoothing forces the edge smoothing (default: the one that suits the driver, here the
-# edge pass). On a machine with a GPU, run build/bench/bench_render on the desktop instead.
+# edge pass); --shots=DIR saves each size's last frame there (one scene per run then, as every
+# scene writes the same names). On a machine with a GPU, run build/bench/bench_render on the desktop instead.
 set -eu
 build=build
 threads=

@@ -19,7 +19,7 @@ constexpr float PI = 3.14159265358979f;
 constexpr int SEGMENTS = 24;
 constexpr int RINGS = 16;
 // Their coarser versions, as {segments, rings}; rings stay even for the capsule's halves.
-constexpr int COARSER[][2] = {{18, 12}, {15, 10}, {12, 8}, {9, 6}, {6, 4}};
+constexpr int COARSER[][2] = {{18, 12}, {15, 10}, {12, 8}, {9, 6}, {6, 4}, {4, 2}};
 // How far a coarser version may lie inside the true round shape, in pixels on screen.
 constexpr float MAX_OUTLINE_ERROR_PIXELS = 0.5f;
 

@@ -417,6 +417,11 @@ void Renderer::RenderFrame() {
         const Frustum frustum(viewProjection);
         // Screen pixels per world unit at clip w 1 (perspective: at depth 1).
         const float pixelsPerUnit = camera->ProjectionMatrix()[1][1] * static_cast<float>(height) * 0.5f;
+        // The edge pass spreads every outline over about a pixel, so there a coarser round shape
+        // may stand in while its outline strays up to three quarters of a pixel, not half of
+        // one: a software driver spends its main thread on every triangle, and the small round
+        // things (fish, their eyes, bushes) make most of them.
+        const float outlineSlack = gl->target.Smoothing() == AntiAliasing::EdgePass ? 1.5f : 1.0f;
 
         // Lights: up to four, the first one's ambient colour; an unlit look without any.
         Vec3 ambient = AMBIENT_WITHOUT_LIGHTS;
@@ -479,7 +484,7 @@ void Renderer::RenderFrame() {
             // Small on screen, a round primitive passes in a coarser version.
             const float w = (viewProjection * Vec4(center, 1)).w;
             const float pixels = w > radius ? radius * pixelsPerUnit / w : std::numeric_limits<float>::max();
-            const auto& drawn = Mesh::ForScreenRadius(mesh, pixels);
+            const auto& drawn = Mesh::ForScreenRadius(mesh, pixels / outlineSlack);
             const float depth = (view * Vec4(center, 1)).z;
             const Material& material = r->GetMaterial();
             if (material.transparent || material.color.w < 1.0f) {

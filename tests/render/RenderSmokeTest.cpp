@@ -27,6 +27,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 using namespace eng;
 
@@ -390,6 +391,9 @@ TEST_F(RenderTest, OpaqueMeshesDrawInOneCallPerMeshAndUnseenOnesAreSkipped) {
     }
     Mesh("Behind", "box", {0, 10, -40}, Vec3(1), {1, 1, 1, 1});
     Mesh("Far away", "box", {0, 0, 5000}, Vec3(1), {1, 1, 1, 1});
+    // Plain frames: all the balls are then big enough for one version of the sphere (under
+    // the edge pass the farthest ones take a coarser one, a mesh of its own).
+    engine.Service<Renderer>().ForceSmoothing(AntiAliasing::None);
     WindowedRunSettings settings;
     settings.endFrames = 2;
     ASSERT_EQ(RunWindowed(engine, settings, {}), 0);
@@ -707,43 +711,52 @@ TEST_F(RenderTest, DoubleSidedMeshesAreLitOnTheSideTheyShow) {
 
 TEST_F(RenderTest, SmallRoundShapesLookTheSameWithFewerTriangles) {
     // Rows of balls, pills and posts from near to far, drawn first as they come and then with
-    // meshes that hold the full round shapes only.
+    // meshes that hold the full round shapes only. Plain frames show every outline as it is;
+    // the edge pass spreads outlines over a pixel, so coarser shapes stand in longer there.
     const struct {
         const char* mesh;
         Vec4 color;
     } kinds[] = {{"sphere", {0.9f, 0.2f, 0.2f, 1}}, {"capsule", {0.2f, 0.8f, 0.3f, 1}}, {"cylinder", {0.2f, 0.3f, 0.9f, 1}}};
-    std::vector<std::shared_ptr<Image>> pictures;
-    std::vector<long> triangles;
-    for (bool fullShapes : {false, true}) {
-        Engine engine;
-        MainCamera({0, 6, -12}, {20, 0, 0});
-        Object("Sun", {0, 0, 0})->AddComponent<Light>();
-        engine.Service<Renderer>().ForceSmoothing(AntiAliasing::None);
-        for (int row = 0; row < 8; ++row)
-            for (int k = 0; k < 3; ++k) {
-                const float size = 0.4f + 0.25f * float(row % 3);
-                MeshRenderer* r = Mesh(kinds[k].mesh, kinds[k].mesh, {float(k) * 2.2f - 2.2f, 0, float(row) * 5},
-                                       Vec3(size, size, size * 0.7f), kinds[k].color);
-                r->GameObject().SetEulerAngles({10.0f * float(row), 30.0f * float(k + row), 0});
-                if (fullShapes) {
-                    const auto& m = *r->GetMesh();
-                    r->SetMesh(std::make_shared<const eng::Mesh>(m.Name(), m.Positions(), m.Normals(), m.Indices()));
+    std::map<AntiAliasing, long> coarseTriangles;
+    for (AntiAliasing smoothing : {AntiAliasing::None, AntiAliasing::EdgePass}) {
+        SCOPED_TRACE(SmoothingName(smoothing));
+        std::vector<std::shared_ptr<Image>> pictures;
+        std::vector<long> triangles;
+        for (bool fullShapes : {false, true}) {
+            Engine engine;
+            MainCamera({0, 6, -12}, {20, 0, 0});
+            Object("Sun", {0, 0, 0})->AddComponent<Light>();
+            engine.Service<Renderer>().ForceSmoothing(smoothing);
+            for (int row = 0; row < 8; ++row)
+                for (int k = 0; k < 3; ++k) {
+                    const float size = 0.4f + 0.25f * float(row % 3);
+                    MeshRenderer* r = Mesh(kinds[k].mesh, kinds[k].mesh, {float(k) * 2.2f - 2.2f, 0, float(row) * 5},
+                                           Vec3(size, size, size * 0.7f), kinds[k].color);
+                    r->GameObject().SetEulerAngles({10.0f * float(row), 30.0f * float(k + row), 0});
+                    if (fullShapes) {
+                        const auto& m = *r->GetMesh();
+                        r->SetMesh(std::make_shared<const eng::Mesh>(m.Name(), m.Positions(), m.Normals(), m.Indices()));
+                    }
                 }
-            }
-        pictures.push_back(ThirdFrame(engine, fullShapes ? "full.png" : "coarse.png"));
-        triangles.push_back(engine.FindService<Renderer>()->LastStats().trianglesDrawn);
-        ASSERT_TRUE(pictures.back());
-    }
-    EXPECT_LT(triangles[0] * 2, triangles[1]) << "far and small shapes take coarser versions";
-    long shapes = 0, differing = 0;
-    for (int row = 0; row < 960; ++row)
-        for (int x = 0; x < 540; ++x) {
-            const Rgb a = At(*pictures[0], x, row), b = At(*pictures[1], x, row);
-            if (std::abs(b.r - 64) + std::abs(b.g - 77) + std::abs(b.b - 89) > 12) ++shapes;
-            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++differing;
+            const std::string name = std::string(SmoothingName(smoothing)) + (fullShapes ? "-full.png" : "-coarse.png");
+            pictures.push_back(ThirdFrame(engine, name));
+            triangles.push_back(engine.FindService<Renderer>()->LastStats().trianglesDrawn);
+            ASSERT_TRUE(pictures.back());
         }
-    EXPECT_GT(shapes, 5000);
-    RecordProperty("differing", std::to_string(differing));
-    RecordProperty("shapes", std::to_string(shapes));
-    EXPECT_LT(differing, shapes / 50) << "outlines move by half a pixel at most";
+        coarseTriangles[smoothing] = triangles[0];
+        EXPECT_LT(triangles[0] * 2, triangles[1]) << "far and small shapes take coarser versions";
+        long shapes = 0, differing = 0;
+        for (int row = 0; row < 960; ++row)
+            for (int x = 0; x < 540; ++x) {
+                const Rgb a = At(*pictures[0], x, row), b = At(*pictures[1], x, row);
+                if (std::abs(b.r - 64) + std::abs(b.g - 77) + std::abs(b.b - 89) > 12) ++shapes;
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++differing;
+            }
+        EXPECT_GT(shapes, 5000);
+        RecordProperty(std::string("differing, ") + SmoothingName(smoothing), std::to_string(differing));
+        RecordProperty(std::string("shapes, ") + SmoothingName(smoothing), std::to_string(shapes));
+        EXPECT_LT(differing, shapes / 50) << "outlines move by no more than the smoothing spreads them";
+    }
+    EXPECT_LT(coarseTriangles[AntiAliasing::EdgePass] * 4, coarseTriangles[AntiAliasing::None] * 3)
+        << "the edge pass lets coarser shapes stand in longer";
 }
