@@ -19,15 +19,15 @@ std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& Cache() {
 
 // The samples of a WAV file as mono float at the mixer's rate; false with `error` set.
 bool Decode(const std::string& file, std::vector<float>& out, std::string& error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &wavFormat, &data, &length)) {
         error = SDL_GetError();
         return false;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, AudioClip::SAMPLE_RATE) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, AudioClip::SAMPLE_RATE) < 0) {
         error = SDL_GetError();
         SDL_FreeWAV(data);
         return false;

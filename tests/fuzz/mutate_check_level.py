@@ -18,7 +18,7 @@ from __future__ import annotations
 import argparse
 import contextlib
 import copy
-import importlib.util
+import importlib
 import io
 import json
 import random
@@ -43,10 +43,8 @@ ODD_TEMPLATES = ["", "/etc/passwd", "../clean", "Prefab/Missing", "Prefab\\Tile"
 
 
 def load_checker():
-    spec = importlib.util.spec_from_file_location("check_level", REPO / "tools" / "check_level.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    sys.path.insert(0, str(REPO / "tools"))
+    return importlib.import_module("check_level")
 
 
 def nodes(value, found):
