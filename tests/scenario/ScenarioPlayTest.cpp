@@ -2,6 +2,7 @@
 // arrives and answers at once, so the program can look before it acts; and a whole pond cycle
 // played that way, tapping whatever button the HUD offers, within the README's figures.
 #include "tests/support/InteractiveGame.h"
+#include "tests/support/ScriptDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,14 +29,9 @@ namespace {
 
 using test_support::InteractiveGame;
 
-class ScenarioPlay : public ::testing::Test {
+class ScenarioPlay : public test_support::ScriptDir {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fishfarm-scenario-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    ScenarioPlay() : ScriptDir("fishfarm-scenario-") {}
 
     static nlohmann::json PondNamed(const nlohmann::json& state, const std::string& name) {
         for (const auto& pond : state["state"]["farm"]["ponds"])
@@ -43,7 +39,6 @@ protected:
         return nullptr;
     }
 
-    fs::path dir;
 };
 
 TEST_F(ScenarioPlay, CommandsFromStandardInputAreAnsweredOneByOneUntilTheInputEnds) {

@@ -2,6 +2,7 @@
 // scatter, feed and catch at the first pond by tapping whatever button the HUD offers, walk
 // into the shop house, and watch the gold count in on the HUD.
 #include "tests/support/InteractiveGame.h"
+#include "tests/support/ScriptDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,15 +20,9 @@ namespace {
 
 constexpr const char* GOLD_LABEL = "UIRoot/NormalCanvas/Win_BattleWindow/Root/moneybj/txtMoney";
 
-class PlayedLoop : public ::testing::Test {
+class PlayedLoop : public test_support::ScriptDir {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fishfarm-played-loop-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    PlayedLoop() : ScriptDir("fishfarm-played-loop-") {}
 };
 
 TEST_F(PlayedLoop, AFreshFarmsFirstPondCaughtAndSoldAtTheHousePaysThirtyGoldOnTheHud) {

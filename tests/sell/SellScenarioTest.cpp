@@ -1,6 +1,8 @@
 // The scenario driver's `state` during a sale at the pier, from the real game binary: the
 // shops (open, sign shown), the boat (at its berth, away, boxes on board) and the sales (gold,
 // gold still owed, sales still paying).
+#include "tests/support/ScriptDir.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -17,14 +19,13 @@ using nlohmann::json;
 
 namespace {
 
-class SellScenario : public ::testing::Test {
+class SellScenario : public test_support::ScriptDir {
 protected:
+    SellScenario() : ScriptDir("fishfarm-sell-scenario-") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("fishfarm-sell-scenario-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        ScriptDir::SetUp();
         fs::create_directories(dir / "data");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Runs the game headless on the script; the `state` objects it printed, in order.
     std::vector<json> States(const std::string& script) {
@@ -47,7 +48,6 @@ protected:
         return states;
     }
 
-    fs::path dir;
     int runs = 0;
 };
 
