@@ -383,6 +383,7 @@ bool Renderer::AttachGl() {
     gl = std::move(made);
     const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     driverSmoothing = AntiAliasingFor(driver ? driver : "");
+    driverInSoftware = DrawsInSoftware(driver ? driver : "");
     return true;
 }
 

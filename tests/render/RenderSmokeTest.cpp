@@ -1,3 +1,4 @@
+#include "ScreenPixel.h"
 #include "XvfbDisplay.h"
 #include "app/WindowedRun.h"
 #include "platform/window/FramePacer.h"
@@ -759,4 +760,37 @@ TEST_F(RenderTest, SmallRoundShapesLookTheSameWithFewerTriangles) {
     }
     EXPECT_LT(coarseTriangles[AntiAliasing::EdgePass] * 4, coarseTriangles[AntiAliasing::None] * 3)
         << "the edge pass lets coarser shapes stand in longer";
+}
+
+TEST_F(RenderTest, ASoftwareDriverGetsEachFrameShownOneStepLateAndAGpuAtOnce) {
+    Engine engine;
+    Camera* camera = MainCamera({0, 0, -10}, {0, 0, 0});
+    auto window = Window::Open({});
+    ASSERT_TRUE(window);
+    Renderer& renderer = engine.Service<Renderer>();
+    ASSERT_TRUE(renderer.AttachGl());
+    const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    EXPECT_EQ(renderer.ShowsFramesLate(), DrawsInSoftware(driver ? driver : "")) << driver;
+    // The colour in the middle of what the window shows.
+    const auto onScreen = [&] {
+        const auto rgb = test_support::ShownPixel(window->PixelWidth() / 2, window->PixelHeight() / 2);
+        return rgb ? Rgb{(*rgb)[0], (*rgb)[1], (*rgb)[2]} : Rgb{-1, -1, -1};
+    };
+    const auto frame = [&](Vec4 colour) {
+        camera->SetClearColor(colour);
+        engine.Step(1.0f / 60);
+        window->ShowFrame(renderer);
+    };
+    for (bool late : {true, false}) {
+        SCOPED_TRACE(late ? "late" : "at once");
+        renderer.ForceLateShowing(late);
+        frame({1, 0, 0, 1});
+        frame({0, 0, 1, 1});
+        if (late) EXPECT_TRUE(Red(onScreen())) << "the frame before stays on screen while this one is drawn";
+        else EXPECT_TRUE(Blue(onScreen()));
+        frame({0, 1, 0, 1});
+        if (late) EXPECT_TRUE(Blue(onScreen()));
+        else EXPECT_TRUE(Green(onScreen()));
+    }
+    renderer.ReleaseGl();
 }
