@@ -279,20 +279,22 @@ public:
         return true;
     }
 
-    void DrawSprites(const std::vector<SpriteVertex>& vertices, std::size_t first, std::size_t count) {
-        if (count == 0) return;
+    // Puts `vertices` in the sprite buffer (a fresh one, so a frame still being drawn keeps
+    // its own) and leaves the sprite vertex array bound for drawing ranges of them.
+    void UploadSprites(const std::vector<SpriteVertex>& vertices) {
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-        const auto bytes = static_cast<GLsizeiptr>(count * sizeof(SpriteVertex));
-        if (count > spriteCapacity) {
-            spriteCapacity = count;
-            glBufferData(GL_ARRAY_BUFFER, bytes, &vertices[first], GL_STREAM_DRAW);
-        } else {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity * sizeof(SpriteVertex)), nullptr,
-                         GL_STREAM_DRAW);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, &vertices[first]);
-        }
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+        spriteCapacity = std::max(spriteCapacity, vertices.size());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity * sizeof(SpriteVertex)), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                        vertices.data());
+    }
+
+    void DrawSprites(const std::vector<SpriteVertex>& vertices) {
+        if (vertices.empty()) return;
+        UploadSprites(vertices);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         glBindVertexArray(0);
     }
 
@@ -317,10 +319,13 @@ public:
         glUniform1i(spriteProgram.Location("uRound"), 0);
         glUniform1i(spriteProgram.Location("uTexture"), 0);
         glActiveTexture(GL_TEXTURE0);
+        // One upload for the whole UI, one draw per picture.
+        UploadSprites(ui.vertices);
         for (const UiRun& run : ui.runs) {
             glBindTexture(GL_TEXTURE_2D, run.texture);
-            DrawSprites(ui.vertices, run.first, run.count);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
         }
+        glBindVertexArray(0);
     }
 
     // The kept frame into `framebuffer` at the given size, with the UI where it goes on top.
@@ -554,7 +559,7 @@ void Renderer::RenderFrame() {
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, gl->textures.Get(&Font::Default().Atlas()));
                 glDisable(GL_CULL_FACE);
-                gl->DrawSprites(sprites, 0, sprites.size());
+                gl->DrawSprites(sprites);
                 ++stats.drawCalls;
                 i = j;
             }
@@ -587,7 +592,7 @@ void Renderer::RenderFrame() {
             glUniformMatrix4fv(gl->spriteProgram.Location("uMatrix"), 1, GL_FALSE, glm::value_ptr(viewProjection));
             glUniform1i(gl->spriteProgram.Location("uRound"), 1);
             glDisable(GL_CULL_FACE);
-            gl->DrawSprites(sprites, 0, sprites.size());
+            gl->DrawSprites(sprites);
             ++stats.drawCalls;
             stats.particlesDrawn = static_cast<int>(spots.size());
         }
