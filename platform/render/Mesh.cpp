@@ -44,26 +44,37 @@ struct Builder {
         Triangle(a, b, c);
         Triangle(a, c, d);
     }
-    std::shared_ptr<const Mesh> Make(std::string name, std::vector<Mesh::Detail> details = {}) {
+    std::shared_ptr<const Mesh> Make(std::string name, std::vector<Mesh::Detail> details = {}, Mesh::Cards cards = {}) {
         return std::make_shared<const Mesh>(std::move(name), std::move(p), std::move(n), std::move(i),
-                                            std::move(details));
+                                            std::move(details), std::move(cards));
     }
 };
 
+const Vec3 AXES[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+// The box's middle across axis `a`: a unit square facing along it.
+std::shared_ptr<const Mesh> MakeCard(int a) {
+    Builder b;
+    const Vec3 normal = AXES[a];
+    const Vec3 u = AXES[(a + 1) % 3] * 0.5f;
+    const Vec3 v = AXES[(a + 2) % 3] * 0.5f;
+    b.Quad(b.Vertex(-u - v, normal), b.Vertex(u - v, normal), b.Vertex(u + v, normal), b.Vertex(-u + v, normal));
+    return b.Make(std::string("box card ") + "xyz"[a]);
+}
+
 std::shared_ptr<const Mesh> MakeBox() {
     Builder b;
-    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int a = 0; a < 3; ++a) {
         for (float sign : {-1.0f, 1.0f}) {
-            const Vec3 normal = axes[a] * sign;
-            const Vec3 u = axes[(a + 1) % 3] * 0.5f;
-            const Vec3 v = axes[(a + 2) % 3] * 0.5f;
+            const Vec3 normal = AXES[a] * sign;
+            const Vec3 u = AXES[(a + 1) % 3] * 0.5f;
+            const Vec3 v = AXES[(a + 2) % 3] * 0.5f;
             const Vec3 c = normal * 0.5f;
             b.Quad(b.Vertex(c - u - v, normal), b.Vertex(c + u - v, normal), b.Vertex(c + u + v, normal),
                    b.Vertex(c - u + v, normal));
         }
     }
-    return b.Make("box");
+    return b.Make("box", {}, {MakeCard(0), MakeCard(1), MakeCard(2)});
 }
 
 // Rings of a sphere of radius 0.5 from the top pole down; `offset` shifts a ring along y
@@ -199,9 +210,9 @@ std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
 }
 
 Mesh::Mesh(std::string meshName, std::vector<Vec3> p, std::vector<Vec3> n, std::vector<std::uint32_t> i,
-           std::vector<Detail> d)
+           std::vector<Detail> d, Cards c)
     : name(std::move(meshName)), positions(std::move(p)), normals(std::move(n)), indices(std::move(i)),
-      details(std::move(d)) {
+      details(std::move(d)), cards(std::move(c)) {
     if (!positions.empty()) {
         Vec3 lo = positions.front(), hi = positions.front();
         for (const Vec3& v : positions) {

@@ -138,6 +138,8 @@ void main() {
 )";
 
 const Vec4 NO_CAMERA_CLEAR{0.08f, 0.08f, 0.1f, 1.0f};
+// How thin on screen a box may be to pass as a card through its middle.
+constexpr float MAX_CARD_THICKNESS_PIXELS = 0.5f;
 const Vec3 AMBIENT_WITHOUT_LIGHTS{1.0f, 1.0f, 1.0f};
 
 struct SpriteVertex {
@@ -497,8 +499,21 @@ void Renderer::RenderFrame() {
                 blended.push_back({depth, r, nullptr, model, &drawn});
                 continue;
             }
-            const auto [at, added] = batchOf.try_emplace({drawn.get(), material.doubleSided}, opaque.size());
-            if (added) opaque.push_back({drawn, material.doubleSided, depth, {}});
+            const std::shared_ptr<const Mesh>* shown = &drawn;
+            bool doubleSided = material.doubleSided;
+            if (mesh->CardAcross(0) && w > radius) {
+                // A box at most half a pixel thick on screen, even at its nearest, passes as a
+                // card through its middle: its outline moves by a quarter of a pixel at most, and
+                // 2 triangles stand in for 12.
+                const Vec3 extent(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));
+                const int thin = extent.x <= extent.y && extent.x <= extent.z ? 0 : extent.y <= extent.z ? 1 : 2;
+                if (extent[thin] * pixelsPerUnit / (w - radius) <= MAX_CARD_THICKNESS_PIXELS) {
+                    shown = &mesh->CardAcross(thin);
+                    doubleSided = true;
+                }
+            }
+            const auto [at, added] = batchOf.try_emplace({shown->get(), doubleSided}, opaque.size());
+            if (added) opaque.push_back({*shown, doubleSided, depth, {}});
             Batch& batch = opaque[at->second];
             batch.nearest = std::min(batch.nearest, depth);
             batch.placed.push_back({depth, MakeInstance(model, material)});

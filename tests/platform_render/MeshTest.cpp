@@ -166,6 +166,25 @@ TEST(Mesh, ScreenRadiusPicksTheCoarsestVersionThatPasses) {
     EXPECT_EQ(Mesh::ForScreenRadius(box, 0.1f), box) << "a mesh without coarser versions stays itself";
 }
 
+TEST(Mesh, OnlyTheBoxHasCardsThroughItsMiddleFacingAlongEachAxis) {
+    const auto box = Mesh::Primitive("box");
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        const auto& card = box->CardAcross(axis);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->Indices().size(), 6u);
+        for (std::size_t v = 0; v < card->Positions().size(); ++v) {
+            const Vec3 p = card->Positions()[v];
+            EXPECT_FLOAT_EQ(p[axis], 0) << "in the middle";
+            EXPECT_FLOAT_EQ(std::abs(p[(axis + 1) % 3]), 0.5f) << "as wide as the box";
+            EXPECT_FLOAT_EQ(std::abs(p[(axis + 2) % 3]), 0.5f);
+            EXPECT_FLOAT_EQ(card->Normals()[v][axis], 1);
+        }
+    }
+    for (const char* other : {"sphere", "cylinder", "capsule", "plane", "quad"})
+        for (int axis = 0; axis < 3; ++axis) EXPECT_FALSE(Mesh::Primitive(other)->CardAcross(axis)) << other;
+}
+
 TEST(MeshRenderer, InlineMeshesAreCheckedAndSharedByCopies) {
     Engine engine;
     const char* wedge = R"({"vertices": [[0,0,0],[0,1,0],[1,0,0],[0,0,1]], "triangles": [0,1,2, 0,3,1],
