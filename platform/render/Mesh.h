@@ -16,7 +16,7 @@ class Mesh {
 public:
     // A coarser version of a round primitive, for when it is small on screen. It passes for
     // the full mesh while the full mesh's bounding sphere is at most `maxPixels` in radius on
-    // screen: its outline then lies within half a pixel of the true round one.
+    // screen: its outline then strays less than half a pixel from the true round one, either way.
     struct Detail {
         std::shared_ptr<const Mesh> mesh;
         float maxPixels = 0;

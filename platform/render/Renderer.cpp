@@ -426,9 +426,9 @@ void Renderer::RenderFrame() {
         // Screen pixels per world unit at clip w 1 (perspective: at depth 1).
         const float pixelsPerUnit = camera->ProjectionMatrix()[1][1] * static_cast<float>(height) * 0.5f;
         // The edge pass spreads every outline over about a pixel, so there a coarser round shape
-        // may stand in while its outline strays up to three quarters of a pixel, not half of
-        // one: a software driver spends its main thread on every triangle, and the small round
-        // things (fish, their eyes, bushes) make most of them.
+        // may stand in while its outline strays half as far again: a software driver spends its
+        // main thread on every triangle, and the small round things (fish, their eyes, bushes)
+        // make most of them.
         const float outlineSlack = gl->target.Smoothing() == AntiAliasing::EdgePass ? 1.5f : 1.0f;
 
         // Lights: up to four, the first one's ambient colour; an unlit look without any.
