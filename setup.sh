@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake g++ pkg-config make
-  libsdl2-dev libepoxy-dev libbullet-dev libsqlite3-dev libglm-dev
+  libsdl2-dev libx11-dev libepoxy-dev libbullet-dev libsqlite3-dev libglm-dev
   nlohmann-json3-dev libstb-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3 python3-matplotlib

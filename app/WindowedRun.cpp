@@ -68,8 +68,7 @@ int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const 
             SaveScreenshot(shot.file);  // a failure is logged; it is not tried again
             shot.taken = true;
         }
-        renderer.PresentToWindow(window->PixelWidth(), window->PixelHeight());
-        window->SwapBuffers();
+        window->ShowFrame(renderer);
 
         if (engine.QuitRequested()) break;
         if (settings.endSeconds >= 0 && now >= settings.endSeconds) break;

@@ -4,12 +4,14 @@
 // the window and shows it: what the window system and the driver cost anyway.
 //
 //   bench_render [--farm=fresh|whole] [--view=play|overview] [--smoothing=driver|none|multisample|edge]
-//                [--shots=DIR] [benchmark flags]
+//                [--showing=driver|late|at-once] [--shots=DIR] [benchmark flags]
 //
 // --farm=whole records every floor cell and small pond as bought before the game starts, and
 // scatters fry into every pond once it is loaded; --view=overview glides the camera to the
 // world's overview anchor (the whole farm in view); --smoothing forces the edge smoothing
 // instead of the one that suits the driver (multisample: a GPU's way, drawn here by the CPU);
+// --showing forces frames to be shown one step late (the way a software driver gets them, so
+// it draws one frame while the game works out the next) or at once (a GPU's way);
 // --shots saves the last frame of each size as DIR/game_WxH.png, to set the look of one build
 // beside another's. The program needs a display: on a
 // machine without a GPU, tools/render_bench.sh runs it under Xvfb on Mesa's software renderer.
@@ -181,8 +183,13 @@ void GameStepOnly(benchmark::State& state) {
     for (auto _ : state) eng::Engine::Get().Step(FRAME_SECONDS);
 }
 
-void GameFrames(benchmark::State& state, Size size, std::optional<eng::AntiAliasing> smoothing,
-                const fs::path& shots) {
+// How the frames are drawn and shown; nullopt: the way that suits the driver.
+struct Drawing {
+    std::optional<eng::AntiAliasing> smoothing;
+    std::optional<bool> late;
+};
+
+void GameFrames(benchmark::State& state, Size size, Drawing drawing, const fs::path& shots) {
     auto window = OpenWindow(state, size);
     if (!window) return;
     auto& renderer = eng::Engine::Get().Service<eng::Renderer>();
@@ -190,7 +197,8 @@ void GameFrames(benchmark::State& state, Size size, std::optional<eng::AntiAlias
         state.SkipWithError("the renderer cannot prepare its GL objects");
         return;
     }
-    renderer.ForceSmoothing(smoothing);
+    renderer.ForceSmoothing(drawing.smoothing);
+    renderer.ForceLateShowing(drawing.late);
     // Where the wall time goes: the game's step with the renderer's GL calls, and showing the
     // frame. A software driver draws when it must (at the latest when the frame is shown), so
     // its drawing falls into one or the other.
@@ -206,8 +214,7 @@ void GameFrames(benchmark::State& state, Size size, std::optional<eng::AntiAlias
         const auto start = Clock::now();
         eng::Engine::Get().Step(FRAME_SECONDS);  // draws in the render phase
         const auto stepped = Clock::now();
-        renderer.PresentToWindow(window->PixelWidth(), window->PixelHeight());
-        window->SwapBuffers();
+        window->ShowFrame(renderer);
         stepping += stepped - start;
         showing += Clock::now() - stepped;
     };
@@ -290,6 +297,14 @@ std::optional<std::optional<eng::AntiAliasing>> SmoothingNamed(std::string_view 
     return std::nullopt;
 }
 
+// The showing --showing names: late, at once, or (nullopt inside) the driver's way.
+std::optional<std::optional<bool>> ShowingNamed(std::string_view name) {
+    if (name == "driver") return std::optional<bool>{};
+    if (name == "late") return true;
+    if (name == "at-once") return false;
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -297,6 +312,8 @@ int main(int argc, char** argv) {
     const std::string view = TakeOption(argc, argv, "view", "play");
     const std::string smoothingName = TakeOption(argc, argv, "smoothing", "driver");
     const auto smoothing = SmoothingNamed(smoothingName);
+    const std::string showingName = TakeOption(argc, argv, "showing", "driver");
+    const auto showing = ShowingNamed(showingName);
     const fs::path shots = TakeOption(argc, argv, "shots", "");
     if ((farm != "fresh" && farm != "whole") || (view != "play" && view != "overview")) {
         std::cerr << "bench_render: --farm must be fresh or whole, --view play or overview\n";
@@ -305,6 +322,10 @@ int main(int argc, char** argv) {
     if (!smoothing) {
         std::cerr << "bench_render: --smoothing must be driver, none, multisample or edge, not \"" << smoothingName
                   << "\"\n";
+        return 2;
+    }
+    if (!showing) {
+        std::cerr << "bench_render: --showing must be driver, late or at-once, not \"" << showingName << "\"\n";
         return 2;
     }
     benchmark::Initialize(&argc, argv);
@@ -358,7 +379,7 @@ int main(int argc, char** argv) {
                 ->MeasureProcessCPUTime()
                 ->MinTime(MIN_SECONDS)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(sceneName.c_str(), GameFrames, size, *smoothing, shots)
+            benchmark::RegisterBenchmark(sceneName.c_str(), GameFrames, size, Drawing{*smoothing, *showing}, shots)
                 ->UseRealTime()
                 ->MeasureProcessCPUTime()
                 ->MinTime(MIN_SECONDS)

@@ -21,7 +21,6 @@ import sys
 # The kinds' colours, shared with the pond badges, the shop signs and the HUD icons.
 COLOURS = {"fish1": ("#ff8a3d", "#e0531c"), "fish2": ("#5ec8ff", "#2a86d6"),
            "fish3": ("#ff6fa8", "#d23a78"), "fish4": ("#a57bff", "#6c44d8")}
-BELLY = "#fff4e6"
 EYE = "#1d1d2b"
 
 # Body half sizes (x wide, y tall, z long) in the fish's own units; a fry is shown at scale 2,
@@ -47,7 +46,6 @@ def body(kind, light, dark):
     w, h, l = BODIES[kind]
     parts = [
         part("Shape", "sphere", light, [0, 0, 0], [r(2 * w), r(2 * h), r(2 * l)]),
-        part("Belly", "sphere", BELLY, [0, r(-0.4 * h), r(0.1 * l)], [r(1.5 * w), r(h), r(1.4 * l)]),
         part("EyeL", "sphere", EYE, [r(-0.8 * w), r(0.35 * h), r(0.6 * l)], [0.035, 0.035, 0.035]),
         part("EyeR", "sphere", EYE, [r(0.8 * w), r(0.35 * h), r(0.6 * l)], [0.035, 0.035, 0.035]),
     ]

@@ -5,13 +5,15 @@
 # from the overview), each at 540 x 960 and 1080 x 1920 beside a clear-only frame.
 #
 #   tools/render_bench.sh [--threads N] [--build DIR] [--smoothing=driver|none|multisample|edge]
-#                         [benchmark flags...]
+#                         [--showing=driver|late|at-once] [benchmark flags...]
 #
 # --threads N sets the software renderer's drawing threads (LP_NUM_THREADS; default: one per
 # core); --build DIR the build folder (default build). Further options go to bench_render:
 # --smoothing forces the edge smoothing (default: the one that suits the driver, here the
-# edge pass); --shots=DIR saves each size's last frame there (one scene per run then, as every
-# scene writes the same names). On a machine with a GPU, run build/bench/bench_render on the desktop instead.
+# edge pass); --showing=late|at-once forces when a frame goes on screen (default: the driver's
+# way, here one step late, so the driver draws it while the game works out the next);
+# --shots=DIR saves each size's last frame there (one scene per run then, as every scene
+# writes the same names). On a machine with a GPU, run build/bench/bench_render on the desktop instead.
 set -eu
 build=build
 threads=

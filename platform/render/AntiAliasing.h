@@ -13,8 +13,12 @@ enum class AntiAliasing : std::int32_t {
     EdgePass = 2,     // one sample per pixel, edges blended in a pass over the picture
 };
 
-// The smoothing that suits the OpenGL renderer named `glRenderer` (its GL_RENDERER string):
-// the edge pass for Mesa's and other software rasterizers, multisampling for everything else.
+// True when the OpenGL renderer named `glRenderer` (its GL_RENDERER string) draws on the
+// processors: Mesa's and other software rasterizers.
+bool DrawsInSoftware(std::string_view glRenderer);
+
+// The smoothing that suits the OpenGL renderer named `glRenderer`: the edge pass for a
+// software rasterizer, multisampling for everything else.
 AntiAliasing AntiAliasingFor(std::string_view glRenderer);
 
 }  // namespace eng

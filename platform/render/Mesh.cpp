@@ -20,8 +20,10 @@ constexpr int SEGMENTS = 24;
 constexpr int RINGS = 16;
 // Their coarser versions, as {segments, rings}; rings stay even for the capsule's halves.
 constexpr int COARSER[][2] = {{18, 12}, {15, 10}, {12, 8}, {9, 6}, {6, 4}, {4, 2}};
-// How far a coarser version may lie inside the true round shape, in pixels on screen.
-constexpr float MAX_OUTLINE_ERROR_PIXELS = 0.5f;
+// How far a coarser version's outline may stray from the true round shape, either way, in
+// pixels on screen: three eighths keeps a frame as close to the full shapes' as the half
+// pixel the versions once kept lying wholly inside.
+constexpr float MAX_OUTLINE_ERROR_PIXELS = 0.375f;
 
 // Collects vertices and triangles; each triangle is turned to face along its vertices'
 // normals, so the builders below need not care about the winding order.
@@ -44,26 +46,37 @@ struct Builder {
         Triangle(a, b, c);
         Triangle(a, c, d);
     }
-    std::shared_ptr<const Mesh> Make(std::string name, std::vector<Mesh::Detail> details = {}) {
+    std::shared_ptr<const Mesh> Make(std::string name, std::vector<Mesh::Detail> details = {}, Mesh::Cards cards = {}) {
         return std::make_shared<const Mesh>(std::move(name), std::move(p), std::move(n), std::move(i),
-                                            std::move(details));
+                                            std::move(details), std::move(cards));
     }
 };
 
+const Vec3 AXES[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+// The box's middle across axis `a`: a unit square facing along it.
+std::shared_ptr<const Mesh> MakeCard(int a) {
+    Builder b;
+    const Vec3 normal = AXES[a];
+    const Vec3 u = AXES[(a + 1) % 3] * 0.5f;
+    const Vec3 v = AXES[(a + 2) % 3] * 0.5f;
+    b.Quad(b.Vertex(-u - v, normal), b.Vertex(u - v, normal), b.Vertex(u + v, normal), b.Vertex(-u + v, normal));
+    return b.Make(std::string("box card ") + "xyz"[a]);
+}
+
 std::shared_ptr<const Mesh> MakeBox() {
     Builder b;
-    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int a = 0; a < 3; ++a) {
         for (float sign : {-1.0f, 1.0f}) {
-            const Vec3 normal = axes[a] * sign;
-            const Vec3 u = axes[(a + 1) % 3] * 0.5f;
-            const Vec3 v = axes[(a + 2) % 3] * 0.5f;
+            const Vec3 normal = AXES[a] * sign;
+            const Vec3 u = AXES[(a + 1) % 3] * 0.5f;
+            const Vec3 v = AXES[(a + 2) % 3] * 0.5f;
             const Vec3 c = normal * 0.5f;
             b.Quad(b.Vertex(c - u - v, normal), b.Vertex(c + u - v, normal), b.Vertex(c + u + v, normal),
                    b.Vertex(c - u + v, normal));
         }
     }
-    return b.Make("box");
+    return b.Make("box", {}, {MakeCard(0), MakeCard(1), MakeCard(2)});
 }
 
 // Rings of a sphere of radius 0.5 from the top pole down; `offset` shifts a ring along y
@@ -124,8 +137,19 @@ float SphereDistance(Vec3 p) { return glm::length(p) - 0.5f; }
 float CapsuleDistance(Vec3 p) { return glm::length(p - Vec3(0, std::clamp(p.y, -0.5f, 0.5f), 0)) - 0.5f; }
 float CylinderDistance(Vec3 p) { return std::max(glm::length(Vec2(p.x, p.z)) - 0.5f, std::abs(p.y) - 1.0f); }
 
-// How far a mesh's faces lie inside the true shape at most, found on a grid over each face.
-float DeepestInside(const Mesh& mesh, float (*distance)(Vec3)) {
+// The points of the round shapes' cores, from which their surfaces lie half a unit out.
+Vec3 SphereCore(Vec3) { return Vec3(0); }
+Vec3 CapsuleCore(Vec3 p) { return Vec3(0, std::clamp(p.y, -0.5f, 0.5f), 0); }
+Vec3 CylinderCore(Vec3 p) { return Vec3(0, p.y, 0); }
+
+struct RoundShape {
+    float (*distance)(Vec3);
+    Vec3 (*core)(Vec3);
+};
+
+// How far a mesh's faces stray from the true shape at most (inside or out), found on a grid
+// over each face.
+float LargestStray(const Mesh& mesh, float (*distance)(Vec3)) {
     constexpr int STEPS = 16;
     float deepest = 0;
     const auto& p = mesh.Positions();
@@ -135,23 +159,35 @@ float DeepestInside(const Mesh& mesh, float (*distance)(Vec3)) {
         for (int u = 0; u <= STEPS; ++u)
             for (int v = 0; u + v <= STEPS; ++v) {
                 const Vec3 q = a + ab * (static_cast<float>(u) / STEPS) + ac * (static_cast<float>(v) / STEPS);
-                deepest = std::max(deepest, -distance(q));
+                deepest = std::max(deepest, std::abs(distance(q)));
             }
     }
     return deepest;
 }
 
-// A round primitive in full with its coarser versions. A version lying `inside` deep in the
-// true shape shows that much less of it; seen at the full mesh's bounding radius on screen,
-// that must stay within the allowed outline error.
+// A coarser version's corners lie on the true shape and its faces inside, up to `deepest`
+// in; pushed out from the core so that corners stand out as far as the deepest face lies in,
+// its outline strays half as far and the version stands in twice as long.
+std::shared_ptr<const Mesh> Straddling(const Mesh& coarse, RoundShape shape, float deepest) {
+    const float radius = 0.5f;
+    const float widen = 2 * radius / (2 * radius - deepest);
+    std::vector<Vec3> positions = coarse.Positions();
+    for (Vec3& p : positions) p = shape.core(p) + (p - shape.core(p)) * widen;
+    return std::make_shared<const Mesh>(coarse.Name(), std::move(positions), coarse.Normals(), coarse.Indices());
+}
+
+// A round primitive in full with its coarser versions. A version straying from the true
+// shape by some depth shows an outline that far off; seen at the full mesh's bounding radius
+// on screen, that must stay within the allowed outline error.
 using MakeRound = std::shared_ptr<const Mesh> (*)(int, int, std::vector<Mesh::Detail>);
-std::shared_ptr<const Mesh> WithDetails(MakeRound make, float (*distance)(Vec3)) {
+std::shared_ptr<const Mesh> WithDetails(MakeRound make, RoundShape shape) {
     const float boundingRadius = make(SEGMENTS, RINGS, {})->BoundingRadius();
     std::vector<Mesh::Detail> details;
     for (const auto& [segments, rings] : COARSER) {
-        auto coarse = make(segments, rings, {});
-        const float inside = DeepestInside(*coarse, distance) / boundingRadius;
-        details.push_back({std::move(coarse), MAX_OUTLINE_ERROR_PIXELS / inside});
+        const auto inscribed = make(segments, rings, {});
+        auto coarse = Straddling(*inscribed, shape, LargestStray(*inscribed, shape.distance));
+        const float stray = LargestStray(*coarse, shape.distance) / boundingRadius;
+        details.push_back({std::move(coarse), MAX_OUTLINE_ERROR_PIXELS / stray});
     }
     return make(SEGMENTS, RINGS, std::move(details));
 }
@@ -189,9 +225,9 @@ std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
     // Built once on first use and shared by every renderer: they never change.
     static const std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> primitives{
         {"box", MakeBox()},
-        {"sphere", WithDetails(MakeSphere, SphereDistance)},
-        {"cylinder", WithDetails(MakeCylinder, CylinderDistance)},
-        {"capsule", WithDetails(MakeCapsule, CapsuleDistance)},
+        {"sphere", WithDetails(MakeSphere, {SphereDistance, SphereCore})},
+        {"cylinder", WithDetails(MakeCylinder, {CylinderDistance, CylinderCore})},
+        {"capsule", WithDetails(MakeCapsule, {CapsuleDistance, CapsuleCore})},
         {"plane", MakePlane()},
         {"quad", MakeQuad()}};
     auto it = primitives.find(name);
@@ -199,9 +235,9 @@ std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
 }
 
 Mesh::Mesh(std::string meshName, std::vector<Vec3> p, std::vector<Vec3> n, std::vector<std::uint32_t> i,
-           std::vector<Detail> d)
+           std::vector<Detail> d, Cards c)
     : name(std::move(meshName)), positions(std::move(p)), normals(std::move(n)), indices(std::move(i)),
-      details(std::move(d)) {
+      details(std::move(d)), cards(std::move(c)) {
     if (!positions.empty()) {
         Vec3 lo = positions.front(), hi = positions.front();
         for (const Vec3& v : positions) {

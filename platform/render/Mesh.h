@@ -3,6 +3,7 @@
 // Front faces wind clockwise as seen from outside (cross(b - a, c - a) points outwards).
 #include "platform/scene/Math.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,7 +16,7 @@ class Mesh {
 public:
     // A coarser version of a round primitive, for when it is small on screen. It passes for
     // the full mesh while the full mesh's bounding sphere is at most `maxPixels` in radius on
-    // screen: its outline then lies within half a pixel of the true round one.
+    // screen: its outline then strays less than half a pixel from the true round one, either way.
     struct Detail {
         std::shared_ptr<const Mesh> mesh;
         float maxPixels = 0;
@@ -37,8 +38,11 @@ public:
     // Throws ContentError naming `file` when it does not parse or check.
     static std::shared_ptr<const Mesh> Parse(std::string name, const std::string& text, const std::string& file);
 
+    // Cards through a mesh's middle, across x, y and z (see CardAcross).
+    using Cards = std::array<std::shared_ptr<const Mesh>, 3>;
+
     Mesh(std::string name, std::vector<Vec3> positions, std::vector<Vec3> normals,
-         std::vector<std::uint32_t> indices, std::vector<Detail> details = {});
+         std::vector<std::uint32_t> indices, std::vector<Detail> details = {}, Cards cards = {});
 
     // What to draw for `mesh` when its bounding sphere is `pixels` in radius on screen: the
     // coarsest of its details that passes for it, or the mesh itself.
@@ -52,6 +56,10 @@ public:
     float BoundingRadius() const { return boundingRadius; }
     // Coarser versions, finest first (none for most meshes).
     const std::vector<Detail>& Details() const { return details; }
+    // For the box: a square card through its middle across `axis` (0: x, 1: y, 2: z), facing
+    // along that axis and drawn from both sides. It passes for the box while the box is thin
+    // on screen along that axis (a fin, a plank seen from afar). nullptr for other meshes.
+    const std::shared_ptr<const Mesh>& CardAcross(int axis) const { return cards[axis]; }
     Vec3 BoundsCenter() const { return boundsCenter; }
     // Same vertices, normals and indices.
     bool SameGeometry(const Mesh& other) const;
@@ -63,6 +71,7 @@ private:
     std::vector<Vec3> normals;
     std::vector<std::uint32_t> indices;
     std::vector<Detail> details;
+    Cards cards;
     Vec3 boundsCenter{0};
     float boundingRadius = 0;
     std::size_t hash = 0;

@@ -138,6 +138,8 @@ void main() {
 )";
 
 const Vec4 NO_CAMERA_CLEAR{0.08f, 0.08f, 0.1f, 1.0f};
+// How thin on screen a box may be to pass as a card through its middle.
+constexpr float MAX_CARD_THICKNESS_PIXELS = 0.5f;
 const Vec3 AMBIENT_WITHOUT_LIGHTS{1.0f, 1.0f, 1.0f};
 
 struct SpriteVertex {
@@ -279,20 +281,22 @@ public:
         return true;
     }
 
-    void DrawSprites(const std::vector<SpriteVertex>& vertices, std::size_t first, std::size_t count) {
-        if (count == 0) return;
+    // Puts `vertices` in the sprite buffer (a fresh one, so a frame still being drawn keeps
+    // its own) and leaves the sprite vertex array bound for drawing ranges of them.
+    void UploadSprites(const std::vector<SpriteVertex>& vertices) {
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-        const auto bytes = static_cast<GLsizeiptr>(count * sizeof(SpriteVertex));
-        if (count > spriteCapacity) {
-            spriteCapacity = count;
-            glBufferData(GL_ARRAY_BUFFER, bytes, &vertices[first], GL_STREAM_DRAW);
-        } else {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity * sizeof(SpriteVertex)), nullptr,
-                         GL_STREAM_DRAW);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, &vertices[first]);
-        }
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+        spriteCapacity = std::max(spriteCapacity, vertices.size());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity * sizeof(SpriteVertex)), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                        vertices.data());
+    }
+
+    void DrawSprites(const std::vector<SpriteVertex>& vertices) {
+        if (vertices.empty()) return;
+        UploadSprites(vertices);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         glBindVertexArray(0);
     }
 
@@ -317,10 +321,13 @@ public:
         glUniform1i(spriteProgram.Location("uRound"), 0);
         glUniform1i(spriteProgram.Location("uTexture"), 0);
         glActiveTexture(GL_TEXTURE0);
+        // One upload for the whole UI, one draw per picture.
+        UploadSprites(ui.vertices);
         for (const UiRun& run : ui.runs) {
             glBindTexture(GL_TEXTURE_2D, run.texture);
-            DrawSprites(ui.vertices, run.first, run.count);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
         }
+        glBindVertexArray(0);
     }
 
     // The kept frame into `framebuffer` at the given size, with the UI where it goes on top.
@@ -383,6 +390,7 @@ bool Renderer::AttachGl() {
     gl = std::move(made);
     const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     driverSmoothing = AntiAliasingFor(driver ? driver : "");
+    driverInSoftware = DrawsInSoftware(driver ? driver : "");
     return true;
 }
 
@@ -418,9 +426,9 @@ void Renderer::RenderFrame() {
         // Screen pixels per world unit at clip w 1 (perspective: at depth 1).
         const float pixelsPerUnit = camera->ProjectionMatrix()[1][1] * static_cast<float>(height) * 0.5f;
         // The edge pass spreads every outline over about a pixel, so there a coarser round shape
-        // may stand in while its outline strays up to three quarters of a pixel, not half of
-        // one: a software driver spends its main thread on every triangle, and the small round
-        // things (fish, their eyes, bushes) make most of them.
+        // may stand in while its outline strays half as far again: a software driver spends its
+        // main thread on every triangle, and the small round things (fish, their eyes, bushes)
+        // make most of them.
         const float outlineSlack = gl->target.Smoothing() == AntiAliasing::EdgePass ? 1.5f : 1.0f;
 
         // Lights: up to four, the first one's ambient colour; an unlit look without any.
@@ -491,8 +499,21 @@ void Renderer::RenderFrame() {
                 blended.push_back({depth, r, nullptr, model, &drawn});
                 continue;
             }
-            const auto [at, added] = batchOf.try_emplace({drawn.get(), material.doubleSided}, opaque.size());
-            if (added) opaque.push_back({drawn, material.doubleSided, depth, {}});
+            const std::shared_ptr<const Mesh>* shown = &drawn;
+            bool doubleSided = material.doubleSided;
+            if (mesh->CardAcross(0) && w > radius) {
+                // A box at most half a pixel thick on screen, even at its nearest, passes as a
+                // card through its middle: its outline moves by a quarter of a pixel at most, and
+                // 2 triangles stand in for 12.
+                const Vec3 extent(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));
+                const int thin = extent.x <= extent.y && extent.x <= extent.z ? 0 : extent.y <= extent.z ? 1 : 2;
+                if (extent[thin] * pixelsPerUnit / (w - radius) <= MAX_CARD_THICKNESS_PIXELS) {
+                    shown = &mesh->CardAcross(thin);
+                    doubleSided = true;
+                }
+            }
+            const auto [at, added] = batchOf.try_emplace({shown->get(), doubleSided}, opaque.size());
+            if (added) opaque.push_back({*shown, doubleSided, depth, {}});
             Batch& batch = opaque[at->second];
             batch.nearest = std::min(batch.nearest, depth);
             batch.placed.push_back({depth, MakeInstance(model, material)});
@@ -553,7 +574,7 @@ void Renderer::RenderFrame() {
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, gl->textures.Get(&Font::Default().Atlas()));
                 glDisable(GL_CULL_FACE);
-                gl->DrawSprites(sprites, 0, sprites.size());
+                gl->DrawSprites(sprites);
                 ++stats.drawCalls;
                 i = j;
             }
@@ -586,7 +607,7 @@ void Renderer::RenderFrame() {
             glUniformMatrix4fv(gl->spriteProgram.Location("uMatrix"), 1, GL_FALSE, glm::value_ptr(viewProjection));
             glUniform1i(gl->spriteProgram.Location("uRound"), 1);
             glDisable(GL_CULL_FACE);
-            gl->DrawSprites(sprites, 0, sprites.size());
+            gl->DrawSprites(sprites);
             ++stats.drawCalls;
             stats.particlesDrawn = static_cast<int>(spots.size());
         }

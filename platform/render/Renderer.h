@@ -57,6 +57,10 @@ public:
     void ForceSmoothing(std::optional<AntiAliasing> value) { forcedSmoothing = value; }
     // The smoothing the last frame was drawn with.
     AntiAliasing FrameSmoothing() const;
+    // Whether the window shows each frame one step late (see Window::ShowFrame): on a driver
+    // that draws in software, unless forced either way.
+    bool ShowsFramesLate() const { return forcedLateShowing.value_or(driverInSoftware); }
+    void ForceLateShowing(std::optional<bool> value) { forcedLateShowing = value; }
 
 private:
     Engine::HookId hook = 0;
@@ -64,6 +68,8 @@ private:
     Stats stats;
     AntiAliasing driverSmoothing = AntiAliasing::Multisample;
     std::optional<AntiAliasing> forcedSmoothing;
+    bool driverInSoftware = false;
+    std::optional<bool> forcedLateShowing;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/input/Screen.h"
+#include "platform/render/Renderer.h"
 
 #include <epoxy/gl.h>
 #include <SDL.h>
@@ -143,5 +144,18 @@ void Window::ApplyScreenSettings() {
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window); }
+
+void Window::ShowFrame(Renderer& renderer) {
+    if (!renderer.ShowsFramesLate()) {
+        frameWaiting = false;
+        renderer.PresentToWindow(pixelWidth, pixelHeight);
+        SwapBuffers();
+        return;
+    }
+    if (frameWaiting) SwapBuffers();
+    renderer.PresentToWindow(pixelWidth, pixelHeight);
+    glFlush();  // the driver's threads start on it now
+    frameWaiting = true;
+}
 
 }  // namespace eng

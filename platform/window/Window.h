@@ -12,6 +12,8 @@ struct SDL_Window;
 
 namespace eng {
 
+class Renderer;
+
 struct WindowSettings {
     int width = 540;
     int height = 960;
@@ -34,6 +36,11 @@ public:
     // Brings vertical sync, screen sleep and full screen in line with eng::Screen.
     void ApplyScreenSettings();
     void SwapBuffers();
+    // Puts the renderer's last frame on screen. A driver that draws in software does its
+    // drawing when the frame is shown; where the renderer shows frames late, the frame drawn
+    // before is put on screen instead and this one handed to the driver's threads, which draw
+    // it while the game works out the next one (the picture then trails the game by one step).
+    void ShowFrame(Renderer& renderer);
 
     int PixelWidth() const { return pixelWidth; }
     int PixelHeight() const { return pixelHeight; }
@@ -56,6 +63,7 @@ private:
     int windowedWidth = 0, windowedHeight = 0;  // the size to go back to after full screen
     int appliedVSync = -1;
     int appliedSleep = -2;
+    bool frameWaiting = false;  // drawn and handed to the driver, not yet on screen
 };
 
 }  // namespace eng

@@ -69,11 +69,11 @@ TEST_F(FishTemplate, TheFourKindsLookDifferentAtAGlance) {
         bodyColours.insert(std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
         const eng::Vec3 s = shape->LocalScale();
         builds.insert(std::to_string(s.x) + "x" + std::to_string(s.y) + "x" + std::to_string(s.z));
-        // The fins: every part of the tail and of the body beyond its shape, belly and eyes.
+        // The fins: every part of the tail and of the body beyond its shape and eyes.
         std::string fins;
         for (const char* group : {"Body", "Tail"})
             for (const auto& part : fish->Find(group)->Children())
-                if (part->Name() != "Shape" && part->Name() != "Belly" && part->Name().rfind("Eye", 0) != 0)
+                if (part->Name() != "Shape" && part->Name().rfind("Eye", 0) != 0)
                     fins += part->Name() + ";";
         finSets.insert(fins + std::to_string(fish->Find("FinL/Fin")->LocalScale().x));
     }

@@ -4,7 +4,7 @@
 
 using namespace eng;
 
-TEST(AntiAliasing, SoftwareRenderersGetTheEdgePassAndGpusMultisampling) {
+TEST(AntiAliasing, SoftwareRenderersAreToldApartAndGetTheEdgePassWhileGpusMultisample) {
     const struct {
         const char* renderer;
         AntiAliasing expected;
@@ -21,5 +21,8 @@ TEST(AntiAliasing, SoftwareRenderersGetTheEdgePassAndGpusMultisampling) {
         {"NVIDIA GeForce GTX 1080/PCIe/SSE2", AntiAliasing::Multisample},
         {"", AntiAliasing::Multisample},
     };
-    for (const auto& c : cases) EXPECT_EQ(AntiAliasingFor(c.renderer), c.expected) << c.renderer;
+    for (const auto& c : cases) {
+        EXPECT_EQ(AntiAliasingFor(c.renderer), c.expected) << c.renderer;
+        EXPECT_EQ(DrawsInSoftware(c.renderer), c.expected == AntiAliasing::EdgePass) << c.renderer;
+    }
 }

@@ -119,11 +119,10 @@ TEST(Mesh, CoarserRoundShapesStayWithinHalfAPixelWhereTheyStandIn) {
             const std::string what = shape + " with " + std::to_string(coarse.Indices().size() / 3) + " triangles";
             EXPECT_LT(coarse.Indices().size(), finer) << what << ": coarser than the one before";
             EXPECT_LT(detail.maxPixels, finerPixels) << what << ": stands in only while smaller";
-            for (Vec3 corner : coarse.Positions())
-                EXPECT_NEAR(Inside(shape, corner), 0.0f, 1e-5f) << what << ": corners on the round surface";
-            // The deepest point of any face, found on a fine grid over each triangle, seen at the
-            // largest size this version is drawn at.
-            float deepest = 0;
+            // The corners stand out of the round surface, the faces dip into it: the point of any
+            // face farthest from the surface either way, found on a fine grid over each
+            // triangle, seen at the largest size this version is drawn at.
+            float inside = 0, outside = 0;
             for (std::size_t k = 0; k < coarse.Indices().size(); k += 3) {
                 const Vec3 a = coarse.Positions()[coarse.Indices()[k]];
                 const Vec3 b = coarse.Positions()[coarse.Indices()[k + 1]];
@@ -132,11 +131,14 @@ TEST(Mesh, CoarserRoundShapesStayWithinHalfAPixelWhereTheyStandIn) {
                 for (int i = 0; i <= STEPS; ++i)
                     for (int j = 0; i + j <= STEPS; ++j) {
                         const Vec3 p = a + (b - a) * (float(i) / STEPS) + (c - a) * (float(j) / STEPS);
-                        deepest = std::max(deepest, Inside(shape, p));
+                        inside = std::max(inside, Inside(shape, p));
+                        outside = std::max(outside, -Inside(shape, p));
                     }
             }
-            const float pixels = deepest / full->BoundingRadius() * detail.maxPixels;
-            EXPECT_LE(pixels, 0.5f + 0.01f) << what;
+            EXPECT_GT(inside, 0.0f) << what;
+            EXPECT_GT(outside, 0.0f) << what << ": the outline strays to both sides, half as far";
+            const float pixels = std::max(inside, outside) / full->BoundingRadius() * detail.maxPixels;
+            EXPECT_LE(pixels, 0.375f + 0.01f) << what;
             EXPECT_GT(pixels, 0.3f) << what << ": stands in for as long as it may";
             finer = coarse.Indices().size();
             finerPixels = detail.maxPixels;
@@ -164,6 +166,25 @@ TEST(Mesh, ScreenRadiusPicksTheCoarsestVersionThatPasses) {
     const auto box = Mesh::Primitive("box");
     EXPECT_TRUE(box->Details().empty());
     EXPECT_EQ(Mesh::ForScreenRadius(box, 0.1f), box) << "a mesh without coarser versions stays itself";
+}
+
+TEST(Mesh, OnlyTheBoxHasCardsThroughItsMiddleFacingAlongEachAxis) {
+    const auto box = Mesh::Primitive("box");
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        const auto& card = box->CardAcross(axis);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->Indices().size(), 6u);
+        for (std::size_t v = 0; v < card->Positions().size(); ++v) {
+            const Vec3 p = card->Positions()[v];
+            EXPECT_FLOAT_EQ(p[axis], 0) << "in the middle";
+            EXPECT_FLOAT_EQ(std::abs(p[(axis + 1) % 3]), 0.5f) << "as wide as the box";
+            EXPECT_FLOAT_EQ(std::abs(p[(axis + 2) % 3]), 0.5f);
+            EXPECT_FLOAT_EQ(card->Normals()[v][axis], 1);
+        }
+    }
+    for (const char* other : {"sphere", "cylinder", "capsule", "plane", "quad"})
+        for (int axis = 0; axis < 3; ++axis) EXPECT_FALSE(Mesh::Primitive(other)->CardAcross(axis)) << other;
 }
 
 TEST(MeshRenderer, InlineMeshesAreCheckedAndSharedByCopies) {

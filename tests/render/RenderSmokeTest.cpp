@@ -1,3 +1,4 @@
+#include "ScreenPixel.h"
 #include "XvfbDisplay.h"
 #include "app/WindowedRun.h"
 #include "platform/window/FramePacer.h"
@@ -759,4 +760,83 @@ TEST_F(RenderTest, SmallRoundShapesLookTheSameWithFewerTriangles) {
     }
     EXPECT_LT(coarseTriangles[AntiAliasing::EdgePass] * 4, coarseTriangles[AntiAliasing::None] * 3)
         << "the edge pass lets coarser shapes stand in longer";
+}
+
+TEST_F(RenderTest, ThinBoxesFarOffLookTheSameAsCardsThroughTheirMiddle) {
+    // Rows of thin plates (fins, planks) from near to far, turned every way, drawn first as
+    // they come and then as boxes that have no cards to pass for them.
+    for (AntiAliasing smoothing : {AntiAliasing::None, AntiAliasing::EdgePass}) {
+        SCOPED_TRACE(SmoothingName(smoothing));
+        std::vector<std::shared_ptr<Image>> pictures;
+        std::vector<long> triangles;
+        for (bool boxesOnly : {false, true}) {
+            Engine engine;
+            MainCamera({0, 6, -12}, {20, 0, 0});
+            Object("Sun", {0, 0, 0})->AddComponent<Light>();
+            engine.Service<Renderer>().ForceSmoothing(smoothing);
+            for (int row = 0; row < 10; ++row)
+                for (int k = 0; k < 4; ++k) {
+                    const float size = 0.5f + 0.3f * float((row + k) % 3);
+                    MeshRenderer* r = Mesh("Plate", "box", {float(k) * 2.0f - 3.0f, 0, float(row) * 4},
+                                           Vec3(size, size * 0.02f, size * 0.7f), {0.9f, 0.8f, 0.2f, 1});
+                    r->GameObject().SetEulerAngles({25.0f * float(row + k), 40.0f * float(k + row), 15.0f * float(k)});
+                    if (boxesOnly) {
+                        const auto& m = *r->GetMesh();
+                        r->SetMesh(std::make_shared<const eng::Mesh>(m.Name(), m.Positions(), m.Normals(), m.Indices()));
+                    }
+                }
+            const std::string name = std::string(SmoothingName(smoothing)) + (boxesOnly ? "-boxes.png" : "-cards.png");
+            pictures.push_back(ThirdFrame(engine, name));
+            triangles.push_back(engine.FindService<Renderer>()->LastStats().trianglesDrawn);
+            ASSERT_TRUE(pictures.back());
+        }
+        EXPECT_EQ(triangles[1], 40 * 12);
+        EXPECT_LE(triangles[0], triangles[1] - 15 * 10) << "far plates pass as cards of 2 triangles";
+        EXPECT_GT(triangles[0], 2 * 40) << "near plates stay boxes";
+        long plates = 0, differing = 0;
+        for (int row = 0; row < 960; ++row)
+            for (int x = 0; x < 540; ++x) {
+                const Rgb a = At(*pictures[0], x, row), b = At(*pictures[1], x, row);
+                if (std::abs(b.r - 64) + std::abs(b.g - 77) + std::abs(b.b - 89) > 12) ++plates;
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++differing;
+            }
+        EXPECT_GT(plates, 3000);
+        RecordProperty(std::string("differing, ") + SmoothingName(smoothing), std::to_string(differing));
+        RecordProperty(std::string("plates, ") + SmoothingName(smoothing), std::to_string(plates));
+        // What differs is rims thinner than half a pixel, which a box shows as stray dots.
+        EXPECT_LT(differing, plates / 25) << "the cards' outlines lie within half a pixel of the boxes'";
+    }
+}
+
+TEST_F(RenderTest, ASoftwareDriverGetsEachFrameShownOneStepLateAndAGpuAtOnce) {
+    Engine engine;
+    Camera* camera = MainCamera({0, 0, -10}, {0, 0, 0});
+    auto window = Window::Open({});
+    ASSERT_TRUE(window);
+    Renderer& renderer = engine.Service<Renderer>();
+    ASSERT_TRUE(renderer.AttachGl());
+    const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    EXPECT_EQ(renderer.ShowsFramesLate(), DrawsInSoftware(driver ? driver : "")) << driver;
+    // The colour in the middle of what the window shows.
+    const auto onScreen = [&] {
+        const auto rgb = test_support::ShownPixel(window->PixelWidth() / 2, window->PixelHeight() / 2);
+        return rgb ? Rgb{(*rgb)[0], (*rgb)[1], (*rgb)[2]} : Rgb{-1, -1, -1};
+    };
+    const auto frame = [&](Vec4 colour) {
+        camera->SetClearColor(colour);
+        engine.Step(1.0f / 60);
+        window->ShowFrame(renderer);
+    };
+    for (bool late : {true, false}) {
+        SCOPED_TRACE(late ? "late" : "at once");
+        renderer.ForceLateShowing(late);
+        frame({1, 0, 0, 1});
+        frame({0, 0, 1, 1});
+        if (late) EXPECT_TRUE(Red(onScreen())) << "the frame before stays on screen while this one is drawn";
+        else EXPECT_TRUE(Blue(onScreen()));
+        frame({0, 1, 0, 1});
+        if (late) EXPECT_TRUE(Blue(onScreen()));
+        else EXPECT_TRUE(Green(onScreen()));
+    }
+    renderer.ReleaseGl();
 }
