@@ -96,6 +96,23 @@ std::shared_ptr<Image> Checkerboard(int width, int height) {
     return picture;
 }
 
+// A picture beside the one it should look like: how many pixels of the reference show
+// something other than the clear colour, and at how many the picture is clearly different.
+struct Comparison {
+    long drawn = 0, differing = 0;
+};
+
+Comparison Compare(const Image& picture, const Image& reference) {
+    Comparison c;
+    for (int row = 0; row < reference.height; ++row)
+        for (int x = 0; x < reference.width; ++x) {
+            const Rgb a = At(picture, x, row), b = At(reference, x, row);
+            if (std::abs(b.r - 64) + std::abs(b.g - 77) + std::abs(b.b - 89) > 12) ++c.drawn;
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++c.differing;
+        }
+    return c;
+}
+
 const char* SmoothingName(AntiAliasing mode) {
     switch (mode) {
         case AntiAliasing::None: return "none";
@@ -169,6 +186,32 @@ protected:
             std::filesystem::copy_file(dir / file, std::filesystem::temp_directory_path() / ("ff_render_" + file),
                                        std::filesystem::copy_options::overwrite_existing);
         return image;
+    }
+    // The meshes `place` makes, under a camera and a light, drawn as they come and then as plain
+    // copies of their meshes without coarser versions or cards (the third frame of each).
+    struct TwoDrawings {
+        std::shared_ptr<Image> asTheyCome, plain;
+        long trianglesAsTheyCome = 0, trianglesPlain = 0;
+    };
+    TwoDrawings DrawTwice(AntiAliasing smoothing, const std::string& name,
+                          const std::function<std::vector<MeshRenderer*>()>& place) {
+        TwoDrawings drawn;
+        for (bool plain : {false, true}) {
+            Engine engine;
+            MainCamera({0, 6, -12}, {20, 0, 0});
+            Object("Sun", {0, 0, 0})->AddComponent<Light>();
+            engine.Service<Renderer>().ForceSmoothing(smoothing);
+            for (MeshRenderer* r : place())
+                if (plain) {
+                    const auto& m = *r->GetMesh();
+                    r->SetMesh(std::make_shared<const eng::Mesh>(m.Name(), m.Positions(), m.Normals(), m.Indices()));
+                }
+            const std::string file = name + "-" + SmoothingName(smoothing) + (plain ? "-plain.png" : ".png");
+            (plain ? drawn.plain : drawn.asTheyCome) = ThirdFrame(engine, file);
+            (plain ? drawn.trianglesPlain : drawn.trianglesAsTheyCome) =
+                engine.FindService<Renderer>()->LastStats().trianglesDrawn;
+        }
+        return drawn;
     }
     std::shared_ptr<Image> Shot(const std::string& file) {
         auto image = Image::LoadPng(dir / file);
@@ -721,38 +764,21 @@ TEST_F(RenderTest, SmallRoundShapesLookTheSameWithFewerTriangles) {
     std::map<AntiAliasing, long> coarseTriangles;
     for (AntiAliasing smoothing : {AntiAliasing::None, AntiAliasing::EdgePass}) {
         SCOPED_TRACE(SmoothingName(smoothing));
-        std::vector<std::shared_ptr<Image>> pictures;
-        std::vector<long> triangles;
-        for (bool fullShapes : {false, true}) {
-            Engine engine;
-            MainCamera({0, 6, -12}, {20, 0, 0});
-            Object("Sun", {0, 0, 0})->AddComponent<Light>();
-            engine.Service<Renderer>().ForceSmoothing(smoothing);
+        const TwoDrawings drawn = DrawTwice(smoothing, "round", [&] {
+            std::vector<MeshRenderer*> placed;
             for (int row = 0; row < 8; ++row)
                 for (int k = 0; k < 3; ++k) {
                     const float size = 0.4f + 0.25f * float(row % 3);
-                    MeshRenderer* r = Mesh(kinds[k].mesh, kinds[k].mesh, {float(k) * 2.2f - 2.2f, 0, float(row) * 5},
-                                           Vec3(size, size, size * 0.7f), kinds[k].color);
-                    r->GameObject().SetEulerAngles({10.0f * float(row), 30.0f * float(k + row), 0});
-                    if (fullShapes) {
-                        const auto& m = *r->GetMesh();
-                        r->SetMesh(std::make_shared<const eng::Mesh>(m.Name(), m.Positions(), m.Normals(), m.Indices()));
-                    }
+                    placed.push_back(Mesh(kinds[k].mesh, kinds[k].mesh, {float(k) * 2.2f - 2.2f, 0, float(row) * 5},
+                                          Vec3(size, size, size * 0.7f), kinds[k].color));
+                    placed.back()->GameObject().SetEulerAngles({10.0f * float(row), 30.0f * float(k + row), 0});
                 }
-            const std::string name = std::string(SmoothingName(smoothing)) + (fullShapes ? "-full.png" : "-coarse.png");
-            pictures.push_back(ThirdFrame(engine, name));
-            triangles.push_back(engine.FindService<Renderer>()->LastStats().trianglesDrawn);
-            ASSERT_TRUE(pictures.back());
-        }
-        coarseTriangles[smoothing] = triangles[0];
-        EXPECT_LT(triangles[0] * 2, triangles[1]) << "far and small shapes take coarser versions";
-        long shapes = 0, differing = 0;
-        for (int row = 0; row < 960; ++row)
-            for (int x = 0; x < 540; ++x) {
-                const Rgb a = At(*pictures[0], x, row), b = At(*pictures[1], x, row);
-                if (std::abs(b.r - 64) + std::abs(b.g - 77) + std::abs(b.b - 89) > 12) ++shapes;
-                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++differing;
-            }
+            return placed;
+        });
+        ASSERT_TRUE(drawn.asTheyCome && drawn.plain);
+        coarseTriangles[smoothing] = drawn.trianglesAsTheyCome;
+        EXPECT_LT(drawn.trianglesAsTheyCome * 2, drawn.trianglesPlain) << "far and small shapes take coarser versions";
+        const auto [shapes, differing] = Compare(*drawn.asTheyCome, *drawn.plain);
         EXPECT_GT(shapes, 5000);
         RecordProperty(std::string("differing, ") + SmoothingName(smoothing), std::to_string(differing));
         RecordProperty(std::string("shapes, ") + SmoothingName(smoothing), std::to_string(shapes));
@@ -767,39 +793,23 @@ TEST_F(RenderTest, ThinBoxesFarOffLookTheSameAsCardsThroughTheirMiddle) {
     // they come and then as boxes that have no cards to pass for them.
     for (AntiAliasing smoothing : {AntiAliasing::None, AntiAliasing::EdgePass}) {
         SCOPED_TRACE(SmoothingName(smoothing));
-        std::vector<std::shared_ptr<Image>> pictures;
-        std::vector<long> triangles;
-        for (bool boxesOnly : {false, true}) {
-            Engine engine;
-            MainCamera({0, 6, -12}, {20, 0, 0});
-            Object("Sun", {0, 0, 0})->AddComponent<Light>();
-            engine.Service<Renderer>().ForceSmoothing(smoothing);
+        const TwoDrawings drawn = DrawTwice(smoothing, "plates", [&] {
+            std::vector<MeshRenderer*> placed;
             for (int row = 0; row < 10; ++row)
                 for (int k = 0; k < 4; ++k) {
                     const float size = 0.5f + 0.3f * float((row + k) % 3);
-                    MeshRenderer* r = Mesh("Plate", "box", {float(k) * 2.0f - 3.0f, 0, float(row) * 4},
-                                           Vec3(size, size * 0.02f, size * 0.7f), {0.9f, 0.8f, 0.2f, 1});
-                    r->GameObject().SetEulerAngles({25.0f * float(row + k), 40.0f * float(k + row), 15.0f * float(k)});
-                    if (boxesOnly) {
-                        const auto& m = *r->GetMesh();
-                        r->SetMesh(std::make_shared<const eng::Mesh>(m.Name(), m.Positions(), m.Normals(), m.Indices()));
-                    }
+                    placed.push_back(Mesh("Plate", "box", {float(k) * 2.0f - 3.0f, 0, float(row) * 4},
+                                          Vec3(size, size * 0.02f, size * 0.7f), {0.9f, 0.8f, 0.2f, 1}));
+                    placed.back()->GameObject().SetEulerAngles(
+                        {25.0f * float(row + k), 40.0f * float(k + row), 15.0f * float(k)});
                 }
-            const std::string name = std::string(SmoothingName(smoothing)) + (boxesOnly ? "-boxes.png" : "-cards.png");
-            pictures.push_back(ThirdFrame(engine, name));
-            triangles.push_back(engine.FindService<Renderer>()->LastStats().trianglesDrawn);
-            ASSERT_TRUE(pictures.back());
-        }
-        EXPECT_EQ(triangles[1], 40 * 12);
-        EXPECT_LE(triangles[0], triangles[1] - 15 * 10) << "far plates pass as cards of 2 triangles";
-        EXPECT_GT(triangles[0], 2 * 40) << "near plates stay boxes";
-        long plates = 0, differing = 0;
-        for (int row = 0; row < 960; ++row)
-            for (int x = 0; x < 540; ++x) {
-                const Rgb a = At(*pictures[0], x, row), b = At(*pictures[1], x, row);
-                if (std::abs(b.r - 64) + std::abs(b.g - 77) + std::abs(b.b - 89) > 12) ++plates;
-                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++differing;
-            }
+            return placed;
+        });
+        ASSERT_TRUE(drawn.asTheyCome && drawn.plain);
+        EXPECT_EQ(drawn.trianglesPlain, 40 * 12);
+        EXPECT_LE(drawn.trianglesAsTheyCome, drawn.trianglesPlain - 15 * 10) << "far plates pass as cards of 2 triangles";
+        EXPECT_GT(drawn.trianglesAsTheyCome, 2 * 40) << "near plates stay boxes";
+        const auto [plates, differing] = Compare(*drawn.asTheyCome, *drawn.plain);
         EXPECT_GT(plates, 3000);
         RecordProperty(std::string("differing, ") + SmoothingName(smoothing), std::to_string(differing));
         RecordProperty(std::string("plates, ") + SmoothingName(smoothing), std::to_string(plates));
