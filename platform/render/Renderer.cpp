@@ -481,9 +481,9 @@ void Renderer::RenderFrame() {
             if (!mesh || mesh->Indices().empty()) continue;
             const Mat4& model = r->GameObject().LocalToWorld();
             const Vec3 center = Vec3(model * Vec4(mesh->BoundsCenter(), 1));
-            const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                          glm::length(Vec3(model[2]))});
-            const float radius = mesh->BoundingRadius() * scale;
+            // How long the mesh's own x, y and z come out in the world.
+            const Vec3 extent(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));
+            const float radius = mesh->BoundingRadius() * std::max({extent.x, extent.y, extent.z});
             if (!frustum.Sees(center, radius)) {
                 ++stats.meshesCulled;
                 continue;
@@ -505,7 +505,6 @@ void Renderer::RenderFrame() {
                 // A box at most half a pixel thick on screen, even at its nearest, passes as a
                 // card through its middle: its outline moves by a quarter of a pixel at most, and
                 // 2 triangles stand in for 12.
-                const Vec3 extent(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));
                 const int thin = extent.x <= extent.y && extent.x <= extent.z ? 0 : extent.y <= extent.z ? 1 : 2;
                 if (extent[thin] * pixelsPerUnit / (w - radius) <= MAX_CARD_THICKNESS_PIXELS) {
                     shown = &mesh->CardAcross(thin);

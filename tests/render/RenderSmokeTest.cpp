@@ -213,6 +213,11 @@ protected:
         }
         return drawn;
     }
+    // A comparison's counts in the test report, named after what was drawn and the smoothing.
+    static void Record(const std::string& drawn, AntiAliasing smoothing, Comparison c) {
+        RecordProperty(std::string("differing, ") + SmoothingName(smoothing), std::to_string(c.differing));
+        RecordProperty(drawn + ", " + SmoothingName(smoothing), std::to_string(c.drawn));
+    }
     std::shared_ptr<Image> Shot(const std::string& file) {
         auto image = Image::LoadPng(dir / file);
         EXPECT_TRUE(image) << file << " was not written";
@@ -780,8 +785,7 @@ TEST_F(RenderTest, SmallRoundShapesLookTheSameWithFewerTriangles) {
         EXPECT_LT(drawn.trianglesAsTheyCome * 2, drawn.trianglesPlain) << "far and small shapes take coarser versions";
         const auto [shapes, differing] = Compare(*drawn.asTheyCome, *drawn.plain);
         EXPECT_GT(shapes, 5000);
-        RecordProperty(std::string("differing, ") + SmoothingName(smoothing), std::to_string(differing));
-        RecordProperty(std::string("shapes, ") + SmoothingName(smoothing), std::to_string(shapes));
+        Record("shapes", smoothing, {shapes, differing});
         EXPECT_LT(differing, shapes / 50) << "outlines move by no more than the smoothing spreads them";
     }
     EXPECT_LT(coarseTriangles[AntiAliasing::EdgePass] * 4, coarseTriangles[AntiAliasing::None] * 3)
@@ -811,8 +815,7 @@ TEST_F(RenderTest, ThinBoxesFarOffLookTheSameAsCardsThroughTheirMiddle) {
         EXPECT_GT(drawn.trianglesAsTheyCome, 2 * 40) << "near plates stay boxes";
         const auto [plates, differing] = Compare(*drawn.asTheyCome, *drawn.plain);
         EXPECT_GT(plates, 3000);
-        RecordProperty(std::string("differing, ") + SmoothingName(smoothing), std::to_string(differing));
-        RecordProperty(std::string("plates, ") + SmoothingName(smoothing), std::to_string(plates));
+        Record("plates", smoothing, {plates, differing});
         // What differs is rims thinner than half a pixel, which a box shows as stray dots.
         EXPECT_LT(differing, plates / 25) << "the cards' outlines lie within half a pixel of the boxes'";
     }
