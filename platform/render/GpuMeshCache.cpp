@@ -67,7 +67,7 @@ GpuMeshCache::Entry& GpuMeshCache::Prepare(const std::shared_ptr<const Mesh>& me
     for (GLuint c = 0; c < 4; ++c) {
         glEnableVertexAttribArray(2 + c);
         glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+                              reinterpret_cast<void*>(offsetof(MeshInstance, modelViewProjection) + c * 4 * sizeof(float)));
         glVertexAttribDivisor(2 + c, 1);
     }
     for (GLuint c = 0; c < 3; ++c) {

@@ -13,7 +13,7 @@ namespace eng {
 
 // One placement of a mesh, laid out as the mesh shader's per-instance attributes.
 struct MeshInstance {
-    float model[16];
+    float modelViewProjection[16];  // from the mesh's own space straight to clip space
     float normal[9];
     float color[4];
     float unlit;

@@ -85,9 +85,12 @@ void AddRoundRings(Builder& b, const std::vector<std::pair<float, float>>& rings
     std::vector<std::uint32_t> previous;
     for (const auto& [theta, offset] : rings) {
         std::vector<std::uint32_t> ring;
+        // At the poles the ring closes to a point exactly, so the triangles there collapse
+        // and are left out (sin(pi) in floats is not quite 0).
+        const float across = std::abs(std::sin(theta)) < 1e-6f ? 0.0f : std::sin(theta);
         for (int s = 0; s <= segments; ++s) {
             const float phi = 2 * PI * static_cast<float>(s) / static_cast<float>(segments);
-            const Vec3 normal(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            const Vec3 normal(across * std::cos(phi), std::cos(theta), across * std::sin(phi));
             ring.push_back(b.Vertex(normal * 0.5f + Vec3(0, offset, 0), normal));
         }
         if (!previous.empty())
@@ -176,19 +179,67 @@ std::shared_ptr<const Mesh> Straddling(const Mesh& coarse, RoundShape shape, flo
     return std::make_shared<const Mesh>(coarse.Name(), std::move(positions), coarse.Normals(), coarse.Indices());
 }
 
+// A geodesic sphere of diameter 1: each face of an icosahedron cut into frequency² triangles,
+// their corners pushed out onto the sphere. Its triangles are all about the same size, so for
+// the same largest stray from the true sphere it needs about half the triangles of a sphere
+// in rings, whose triangles crowd at the poles.
+std::shared_ptr<const Mesh> MakeGeodesicSphere(int frequency) {
+    const float g = (1 + std::sqrt(5.0f)) / 2;
+    std::vector<Vec3> corners;
+    for (float a : {-1.0f, 1.0f})
+        for (float b : {-g, g}) corners.insert(corners.end(), {{0, a, b}, {a, b, 0}, {b, 0, a}});
+    Builder b;
+    std::map<std::array<long, 3>, std::uint32_t> shared;  // corners of neighbouring triangles
+    auto vertex = [&](Vec3 p) {
+        const Vec3 n = glm::normalize(p);
+        const std::array<long, 3> key{std::lround(n.x * 1e5f), std::lround(n.y * 1e5f), std::lround(n.z * 1e5f)};
+        const auto [at, added] = shared.try_emplace(key, 0);
+        if (added) at->second = b.Vertex(n * 0.5f, n);
+        return at->second;
+    };
+    // The icosahedron's faces: the threes of corners that are all an edge (2) apart.
+    const auto edge = [&](std::size_t i, std::size_t j) { return std::abs(glm::length(corners[i] - corners[j]) - 2) < 1e-3f; };
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        for (std::size_t j = i + 1; j < corners.size(); ++j)
+            for (std::size_t k = j + 1; k < corners.size(); ++k) {
+                if (!edge(i, j) || !edge(j, k) || !edge(i, k)) continue;
+                const Vec3 a = corners[i], ab = (corners[j] - a) / float(frequency), ac = (corners[k] - a) / float(frequency);
+                const auto at = [&](int u, int v) { return vertex(a + ab * float(u) + ac * float(v)); };
+                for (int u = 0; u < frequency; ++u)
+                    for (int v = 0; u + v < frequency; ++v) {
+                        b.Triangle(at(u, v), at(u + 1, v), at(u, v + 1));
+                        if (u + v + 1 < frequency) b.Triangle(at(u + 1, v), at(u + 1, v + 1), at(u, v + 1));
+                    }
+            }
+    return b.Make("sphere");
+}
+
 // A round primitive in full with its coarser versions. A version straying from the true
 // shape by some depth shows an outline that far off; seen at the full mesh's bounding radius
-// on screen, that must stay within the allowed outline error.
+// on screen, that must stay within the allowed outline error. Of the candidates (the shape in
+// fewer segments and rings, and any `extra` ones, all with their corners on the true shape)
+// only those stay that stand in longer than every candidate with fewer triangles.
 using MakeRound = std::shared_ptr<const Mesh> (*)(int, int, std::vector<Mesh::Detail>);
-std::shared_ptr<const Mesh> WithDetails(MakeRound make, RoundShape shape) {
-    const float boundingRadius = make(SEGMENTS, RINGS, {})->BoundingRadius();
-    std::vector<Mesh::Detail> details;
-    for (const auto& [segments, rings] : COARSER) {
-        const auto inscribed = make(segments, rings, {});
-        auto coarse = Straddling(*inscribed, shape, LargestStray(*inscribed, shape.distance));
+std::shared_ptr<const Mesh> WithDetails(MakeRound make, RoundShape shape,
+                                        std::vector<std::shared_ptr<const Mesh>> extra = {}) {
+    const auto full = make(SEGMENTS, RINGS, {});
+    const float boundingRadius = full->BoundingRadius();
+    std::vector<std::shared_ptr<const Mesh>> inscribed = std::move(extra);
+    for (const auto& [segments, rings] : COARSER) inscribed.push_back(make(segments, rings, {}));
+    std::vector<Mesh::Detail> candidates;
+    for (const auto& mesh : inscribed) {
+        if (mesh->Indices().size() >= full->Indices().size()) continue;
+        auto coarse = Straddling(*mesh, shape, LargestStray(*mesh, shape.distance));
         const float stray = LargestStray(*coarse, shape.distance) / boundingRadius;
-        details.push_back({std::move(coarse), MAX_OUTLINE_ERROR_PIXELS / stray});
+        candidates.push_back({std::move(coarse), MAX_OUTLINE_ERROR_PIXELS / stray});
     }
+    std::sort(candidates.begin(), candidates.end(), [](const Mesh::Detail& a, const Mesh::Detail& b) {
+        return a.mesh->Indices().size() < b.mesh->Indices().size();
+    });
+    std::vector<Mesh::Detail> details;  // coarsest first here
+    for (Mesh::Detail& candidate : candidates)
+        if (details.empty() || candidate.maxPixels > details.back().maxPixels) details.push_back(std::move(candidate));
+    std::reverse(details.begin(), details.end());
     return make(SEGMENTS, RINGS, std::move(details));
 }
 
@@ -225,7 +276,9 @@ std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
     // Built once on first use and shared by every renderer: they never change.
     static const std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> primitives{
         {"box", MakeBox()},
-        {"sphere", WithDetails(MakeSphere, {SphereDistance, SphereCore})},
+        {"sphere", WithDetails(MakeSphere, {SphereDistance, SphereCore},
+                               {MakeGeodesicSphere(1), MakeGeodesicSphere(2), MakeGeodesicSphere(3),
+                                MakeGeodesicSphere(4), MakeGeodesicSphere(5)})},
         {"cylinder", WithDetails(MakeCylinder, {CylinderDistance, CylinderCore})},
         {"capsule", WithDetails(MakeCapsule, {CapsuleDistance, CapsuleCore})},
         {"plane", MakePlane()},

@@ -39,16 +39,15 @@ namespace {
 const char* MESH_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
+layout(location = 2) in vec4 iClip0;
+layout(location = 3) in vec4 iClip1;
+layout(location = 4) in vec4 iClip2;
+layout(location = 5) in vec4 iClip3;
 layout(location = 6) in vec3 iNormal0;
 layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iUnlit;
-uniform mat4 uViewProjection;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uToLight[4];
@@ -58,8 +57,7 @@ out vec4 vFront;
 out vec4 vBack;
 #endif
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    gl_Position = mat4(iClip0, iClip1, iClip2, iClip3) * vec4(aPosition, 1.0);
     vFront = iColor;
 #ifdef DOUBLE_SIDED
     vBack = iColor;
@@ -148,9 +146,12 @@ struct SpriteVertex {
     float r, g, b, a;
 };
 
-MeshInstance MakeInstance(const Mat4& model, const Material& material) {
+// The camera's view and projection go with each placement: worked out once per mesh here
+// rather than once per vertex by the driver, which a software driver does on its main thread.
+MeshInstance MakeInstance(const Mat4& model, const Mat4& viewProjection, const Material& material) {
     MeshInstance inst{};
-    std::memcpy(inst.model, glm::value_ptr(model), sizeof(inst.model));
+    const Mat4 clip = viewProjection * model;
+    std::memcpy(inst.modelViewProjection, glm::value_ptr(clip), sizeof(inst.modelViewProjection));
     const Mat3 normal = glm::transpose(glm::inverse(Mat3(model)));
     std::memcpy(inst.normal, glm::value_ptr(normal), sizeof(inst.normal));
     std::memcpy(inst.color, glm::value_ptr(material.color), sizeof(inst.color));
@@ -442,7 +443,6 @@ void Renderer::RenderFrame() {
         }
         for (GlProgram& program : gl->meshPrograms) {
             program.Use();
-            glUniformMatrix4fv(program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
             glUniform3fv(program.Location("uAmbient"), 1, glm::value_ptr(ambient));
             glUniform1i(program.Location("uLightCount"), static_cast<GLint>(toLight.size()));
             if (!toLight.empty()) {
@@ -515,7 +515,7 @@ void Renderer::RenderFrame() {
             if (added) opaque.push_back({*shown, doubleSided, depth, {}});
             Batch& batch = opaque[at->second];
             batch.nearest = std::min(batch.nearest, depth);
-            batch.placed.push_back({depth, MakeInstance(model, material)});
+            batch.placed.push_back({depth, MakeInstance(model, viewProjection, material)});
         }
         std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
         glEnable(GL_DEPTH_TEST);
@@ -553,7 +553,7 @@ void Renderer::RenderFrame() {
                 for (; j < blended.size() && blended[j].mesh && *blended[j].drawn == mesh &&
                        blended[j].mesh->GetMaterial().doubleSided == doubleSided;
                      ++j)
-                    run.push_back(MakeInstance(blended[j].model, blended[j].mesh->GetMaterial()));
+                    run.push_back(MakeInstance(blended[j].model, viewProjection, blended[j].mesh->GetMaterial()));
                 gl->UseMeshProgram(doubleSided);
                 gl->meshes.Draw(mesh, run.data(), run.size());
                 ++stats.drawCalls;

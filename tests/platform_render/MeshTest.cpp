@@ -13,9 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 
 using namespace eng;
 
@@ -66,7 +68,23 @@ void ExpectFacesOutwards(const Mesh& mesh, const std::string& what) {
         const Vec3 face = glm::cross(b - a, c - a);
         EXPECT_GT(glm::dot(face, (a + b + c) / 3.0f), 0.0f) << what << " triangle " << k / 3;
     }
-    EXPECT_GE(mesh.Indices().size() / 3, 12u) << what;
+    // Closed: every edge between two corners is walked once each way, by the two triangles on
+    // either side of it (corners compared by where they are: seams repeat them).
+    const auto key = [](Vec3 p) {
+        return std::array<long, 3>{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+    };
+    std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> walked;
+    for (std::size_t k = 0; k < mesh.Indices().size(); ++k) {
+        const std::size_t next = k % 3 == 2 ? k - 2 : k + 1;
+        ++walked[{key(mesh.Positions()[mesh.Indices()[k]]), key(mesh.Positions()[mesh.Indices()[next]])}];
+    }
+    int open = 0;
+    for (const auto& [edge, times] : walked) {
+        const auto back = walked.find({edge.second, edge.first});
+        if (times != 1 || back == walked.end() || back->second != 1) ++open;
+    }
+    EXPECT_EQ(open, 0) << what;
+    EXPECT_GE(mesh.Indices().size() / 3, 8u) << what;
 }
 
 TEST(Mesh, PrimitivesAreClosedAndFaceOutwards) {
