@@ -179,15 +179,22 @@ std::shared_ptr<const Mesh> Straddling(const Mesh& coarse, RoundShape shape, flo
     return std::make_shared<const Mesh>(coarse.Name(), std::move(positions), coarse.Normals(), coarse.Indices());
 }
 
-// A geodesic sphere of diameter 1: each face of an icosahedron cut into frequency² triangles,
-// their corners pushed out onto the sphere. Its triangles are all about the same size, so for
-// the same largest stray from the true sphere it needs about half the triangles of a sphere
-// in rings, whose triangles crowd at the poles.
-std::shared_ptr<const Mesh> MakeGeodesicSphere(int frequency) {
-    const float g = (1 + std::sqrt(5.0f)) / 2;
+// A geodesic sphere of diameter 1: each face of a regular solid (20 for the icosahedron, else
+// 8 for the octahedron) cut into frequency² triangles, their corners pushed out onto the
+// sphere. Its triangles are all about the same size, so for the same largest stray from the
+// true sphere it needs far fewer of them than a sphere in rings, whose triangles crowd at the
+// poles.
+std::shared_ptr<const Mesh> MakeGeodesicSphere(int faces, int frequency) {
     std::vector<Vec3> corners;
-    for (float a : {-1.0f, 1.0f})
-        for (float b : {-g, g}) corners.insert(corners.end(), {{0, a, b}, {a, b, 0}, {b, 0, a}});
+    float edgeLength = std::sqrt(2.0f);
+    if (faces == 20) {
+        const float g = (1 + std::sqrt(5.0f)) / 2;
+        for (float a : {-1.0f, 1.0f})
+            for (float b : {-g, g}) corners.insert(corners.end(), {{0, a, b}, {a, b, 0}, {b, 0, a}});
+        edgeLength = 2;
+    } else {
+        for (const Vec3& axis : AXES) corners.insert(corners.end(), {axis, -axis});
+    }
     Builder b;
     std::map<std::array<long, 3>, std::uint32_t> shared;  // corners of neighbouring triangles
     auto vertex = [&](Vec3 p) {
@@ -197,8 +204,10 @@ std::shared_ptr<const Mesh> MakeGeodesicSphere(int frequency) {
         if (added) at->second = b.Vertex(n * 0.5f, n);
         return at->second;
     };
-    // The icosahedron's faces: the threes of corners that are all an edge (2) apart.
-    const auto edge = [&](std::size_t i, std::size_t j) { return std::abs(glm::length(corners[i] - corners[j]) - 2) < 1e-3f; };
+    // The solid's faces: the threes of corners that are all an edge apart.
+    const auto edge = [&](std::size_t i, std::size_t j) {
+        return std::abs(glm::length(corners[i] - corners[j]) - edgeLength) < 1e-3f;
+    };
     for (std::size_t i = 0; i < corners.size(); ++i)
         for (std::size_t j = i + 1; j < corners.size(); ++j)
             for (std::size_t k = j + 1; k < corners.size(); ++k) {
@@ -277,8 +286,9 @@ std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
     static const std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> primitives{
         {"box", MakeBox()},
         {"sphere", WithDetails(MakeSphere, {SphereDistance, SphereCore},
-                               {MakeGeodesicSphere(1), MakeGeodesicSphere(2), MakeGeodesicSphere(3),
-                                MakeGeodesicSphere(4), MakeGeodesicSphere(5)})},
+                               {MakeGeodesicSphere(20, 1), MakeGeodesicSphere(20, 2), MakeGeodesicSphere(20, 3),
+                                MakeGeodesicSphere(20, 4), MakeGeodesicSphere(20, 5), MakeGeodesicSphere(8, 2),
+                                MakeGeodesicSphere(8, 3), MakeGeodesicSphere(8, 4)})},
         {"cylinder", WithDetails(MakeCylinder, {CylinderDistance, CylinderCore})},
         {"capsule", WithDetails(MakeCapsule, {CapsuleDistance, CapsuleCore})},
         {"plane", MakePlane()},
