@@ -4,21 +4,23 @@
 // the window and shows it: what the window system and the driver cost anyway.
 //
 //   bench_render [--farm=fresh|whole] [--view=play|overview] [--smoothing=driver|none|multisample|edge]
-//                [--showing=driver|late|at-once] [--shots=DIR] [benchmark flags]
+//                [--showing=driver|late|at-once] [--parts=driver|on|off] [--shots=DIR] [benchmark flags]
 //
 // --farm=whole records every floor cell and small pond as bought before the game starts, and
 // scatters fry into every pond once it is loaded; --view=overview glides the camera to the
 // world's overview anchor (the whole farm in view); --smoothing forces the edge smoothing
 // instead of the one that suits the driver (multisample: a GPU's way, drawn here by the CPU);
 // --showing forces frames to be shown one step late (the way a software driver gets them, so
-// it draws one frame while the game works out the next) or at once (a GPU's way);
+// it draws one frame while the game works out the next) or at once (a GPU's way); --parts
+// forces the opaque meshes to be handed to the driver in parts, each flushed (on: a software
+// driver's way, so its threads draw while the game sets up the rest) or all at the frame's end;
 // --shots saves the last frame of each size as DIR/game_WxH.png, to set the look of one build
 // beside another's. The program needs a display: on a
 // machine without a GPU, tools/render_bench.sh runs it under Xvfb on Mesa's software renderer.
 // FISHFARM_CONTENT names another content folder, as for the game. Each frame's time is wall
 // time; its CPU time counts every thread of the process, the driver's drawing threads too.
 // Each benchmark runs for two seconds at least. Beside the figures: draw calls, meshes and
-// triangles drawn, pictures uploaded in the last frame, and per frame the main thread's own
+// triangles drawn, parts flushed and pictures uploaded in the last frame, and per frame the main thread's own
 // processor time (main_ms, what no drawing thread can share) and the wall time spent in the
 // game's step with its GL calls (step_ms) and in showing the frame (show_ms).
 #include "app/Registration.h"
@@ -187,6 +189,7 @@ void GameStepOnly(benchmark::State& state) {
 struct Drawing {
     std::optional<eng::AntiAliasing> smoothing;
     std::optional<bool> late;
+    std::optional<bool> parts;
 };
 
 void GameFrames(benchmark::State& state, Size size, Drawing drawing, const fs::path& shots) {
@@ -199,6 +202,7 @@ void GameFrames(benchmark::State& state, Size size, Drawing drawing, const fs::p
     }
     renderer.ForceSmoothing(drawing.smoothing);
     renderer.ForceLateShowing(drawing.late);
+    renderer.ForceHandingOverInParts(drawing.parts);
     // Where the wall time goes: the game's step with the renderer's GL calls, and showing the
     // frame. A software driver draws when it must (at the latest when the frame is shown), so
     // its drawing falls into one or the other.
@@ -235,6 +239,7 @@ void GameFrames(benchmark::State& state, Size size, Drawing drawing, const fs::p
     state.counters["meshes"] = stats.meshesDrawn;
     state.counters["triangles"] = static_cast<double>(stats.trianglesDrawn);
     state.counters["uploads"] = stats.texturesUploaded;
+    state.counters["parts"] = stats.partsHandedOver;
     if (!shots.empty()) {
         const auto shot = renderer.ReadFrame();
         const fs::path file = shots / ("game_" + size.Name() + ".png");
@@ -297,11 +302,12 @@ std::optional<std::optional<eng::AntiAliasing>> SmoothingNamed(std::string_view 
     return std::nullopt;
 }
 
-// The showing --showing names: late, at once, or (nullopt inside) the driver's way.
-std::optional<std::optional<bool>> ShowingNamed(std::string_view name) {
+// What a switch's name asks for: `on`, `off`, or (nullopt inside) the driver's way; nullopt
+// for another name.
+std::optional<std::optional<bool>> SwitchNamed(std::string_view name, std::string_view on, std::string_view off) {
     if (name == "driver") return std::optional<bool>{};
-    if (name == "late") return true;
-    if (name == "at-once") return false;
+    if (name == on) return true;
+    if (name == off) return false;
     return std::nullopt;
 }
 
@@ -313,7 +319,9 @@ int main(int argc, char** argv) {
     const std::string smoothingName = TakeOption(argc, argv, "smoothing", "driver");
     const auto smoothing = SmoothingNamed(smoothingName);
     const std::string showingName = TakeOption(argc, argv, "showing", "driver");
-    const auto showing = ShowingNamed(showingName);
+    const auto showing = SwitchNamed(showingName, "late", "at-once");
+    const std::string partsName = TakeOption(argc, argv, "parts", "driver");
+    const auto parts = SwitchNamed(partsName, "on", "off");
     const fs::path shots = TakeOption(argc, argv, "shots", "");
     if ((farm != "fresh" && farm != "whole") || (view != "play" && view != "overview")) {
         std::cerr << "bench_render: --farm must be fresh or whole, --view play or overview\n";
@@ -326,6 +334,10 @@ int main(int argc, char** argv) {
     }
     if (!showing) {
         std::cerr << "bench_render: --showing must be driver, late or at-once, not \"" << showingName << "\"\n";
+        return 2;
+    }
+    if (!parts) {
+        std::cerr << "bench_render: --parts must be driver, on or off, not \"" << partsName << "\"\n";
         return 2;
     }
     benchmark::Initialize(&argc, argv);
@@ -379,7 +391,7 @@ int main(int argc, char** argv) {
                 ->MeasureProcessCPUTime()
                 ->MinTime(MIN_SECONDS)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(sceneName.c_str(), GameFrames, size, Drawing{*smoothing, *showing}, shots)
+            benchmark::RegisterBenchmark(sceneName.c_str(), GameFrames, size, Drawing{*smoothing, *showing, *parts}, shots)
                 ->UseRealTime()
                 ->MeasureProcessCPUTime()
                 ->MinTime(MIN_SECONDS)

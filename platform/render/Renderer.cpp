@@ -522,6 +522,7 @@ void Renderer::RenderFrame() {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         std::vector<MeshInstance> run;
+        long unflushed = 0;  // triangles handed over since the last flush
         for (Batch& batch : opaque) {
             std::sort(batch.placed.begin(), batch.placed.end(),
                       [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
@@ -530,7 +531,14 @@ void Renderer::RenderFrame() {
             gl->UseMeshProgram(batch.doubleSided);
             gl->meshes.Draw(batch.mesh, run.data(), run.size());
             ++stats.drawCalls;
-            stats.trianglesDrawn += static_cast<long>(run.size() * batch.mesh->Indices().size() / 3);
+            const auto triangles = static_cast<long>(run.size() * batch.mesh->Indices().size() / 3);
+            stats.trianglesDrawn += triangles;
+            unflushed += triangles;
+            if (HandsOverInParts() && unflushed >= TRIANGLES_PER_PART) {
+                glFlush();
+                ++stats.partsHandedOver;
+                unflushed = 0;
+            }
         }
 
         // Transparent meshes and labels, farthest first, without writing depth.

@@ -27,6 +27,7 @@ public:
         int particlesDrawn = 0;
         int uiQuadsDrawn = 0;
         int texturesUploaded = 0;  // pictures new or changed since the last frame
+        int partsHandedOver = 0;   // opaque meshes handed to the driver before the frame's end (see HandsOverInParts)
         bool hadCamera = false;
     };
 
@@ -61,6 +62,14 @@ public:
     // that draws in software, unless forced either way.
     bool ShowsFramesLate() const { return forcedLateShowing.value_or(driverInSoftware); }
     void ForceLateShowing(std::optional<bool> value) { forcedLateShowing = value; }
+    // Whether the opaque meshes go to the driver in parts of some thousand triangles, each
+    // flushed once drawn: a software driver's threads then draw the near meshes while its main
+    // thread sets up the rest, instead of starting on the whole scene when the frame is shown.
+    // On a driver that draws in software, unless forced either way; the picture is the same.
+    bool HandsOverInParts() const { return forcedParts.value_or(driverInSoftware); }
+    void ForceHandingOverInParts(std::optional<bool> value) { forcedParts = value; }
+    // About how many triangles go in one part.
+    static constexpr long TRIANGLES_PER_PART = 4000;
 
 private:
     Engine::HookId hook = 0;
@@ -70,6 +79,7 @@ private:
     std::optional<AntiAliasing> forcedSmoothing;
     bool driverInSoftware = false;
     std::optional<bool> forcedLateShowing;
+    std::optional<bool> forcedParts;
 };
 
 }  // namespace eng

@@ -821,6 +821,42 @@ TEST_F(RenderTest, ThinBoxesFarOffLookTheSameAsCardsThroughTheirMiddle) {
     }
 }
 
+TEST_F(RenderTest, MeshesHandedOverInPartsMakeTheSamePicture) {
+    // Rows of overlapping balls in full from near to far, enough triangles for several parts:
+    // far balls drawn in a later part must still hide behind near ones drawn in an earlier one.
+    std::shared_ptr<Image> pictures[2];
+    int parts[2] = {-1, -1};
+    long triangles = 0;
+    for (bool inParts : {false, true}) {
+        Engine engine;
+        MainCamera({0, 6, -12}, {20, 0, 0});
+        Object("Sun", {0, 0, 0})->AddComponent<Light>();
+        Renderer& renderer = engine.Service<Renderer>();
+        renderer.ForceHandingOverInParts(inParts);
+        for (int row = 0; row < 6; ++row)
+            for (int k = 0; k < 5; ++k) {
+                MeshRenderer* ball = Mesh("Ball", "sphere", {float(k) * 1.6f - 3.2f + 0.5f * float(row % 2), 0, float(row) * 1.5f},
+                                          Vec3(2.0f), {0.2f + 0.15f * float(k), 0.9f - 0.12f * float(row), 0.4f, 1});
+                const auto& full = *ball->GetMesh();
+                ball->SetMesh(std::make_shared<const eng::Mesh>(full.Name(), full.Positions(), full.Normals(), full.Indices()));
+            }
+        pictures[inParts] = ThirdFrame(engine, inParts ? "parts.png" : "whole.png");
+        parts[inParts] = renderer.LastStats().partsHandedOver;
+        triangles = renderer.LastStats().trianglesDrawn;
+    }
+    ASSERT_TRUE(pictures[0] && pictures[1]);
+    EXPECT_EQ(parts[false], 0);
+    EXPECT_GE(parts[true], 3) << triangles << " triangles";
+    EXPECT_LE(parts[true], triangles / Renderer::TRIANGLES_PER_PART) << "a part holds some thousand triangles";
+    long differing = 0;
+    for (int y = 0; y < pictures[0]->height; ++y)
+        for (int x = 0; x < pictures[0]->width; ++x) {
+            const Rgb a = At(*pictures[0], x, y), b = At(*pictures[1], x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+        }
+    EXPECT_EQ(differing, 0) << "handing the meshes over in parts changes nothing in the picture";
+}
+
 TEST_F(RenderTest, ASoftwareDriverGetsEachFrameShownOneStepLateAndAGpuAtOnce) {
     Engine engine;
     Camera* camera = MainCamera({0, 0, -10}, {0, 0, 0});
@@ -830,6 +866,7 @@ TEST_F(RenderTest, ASoftwareDriverGetsEachFrameShownOneStepLateAndAGpuAtOnce) {
     ASSERT_TRUE(renderer.AttachGl());
     const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     EXPECT_EQ(renderer.ShowsFramesLate(), DrawsInSoftware(driver ? driver : "")) << driver;
+    EXPECT_EQ(renderer.HandsOverInParts(), DrawsInSoftware(driver ? driver : "")) << driver;
     // The colour in the middle of what the window shows.
     const auto onScreen = [&] {
         const auto rgb = test_support::ShownPixel(window->PixelWidth() / 2, window->PixelHeight() / 2);
