@@ -522,6 +522,7 @@ void Renderer::RenderFrame() {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         std::vector<MeshInstance> run;
+        const bool inParts = HandsOverInParts();
         long unflushed = 0;  // triangles handed over since the last flush
         for (Batch& batch : opaque) {
             std::sort(batch.placed.begin(), batch.placed.end(),
@@ -534,7 +535,7 @@ void Renderer::RenderFrame() {
             const auto triangles = static_cast<long>(run.size() * batch.mesh->Indices().size() / 3);
             stats.trianglesDrawn += triangles;
             unflushed += triangles;
-            if (HandsOverInParts() && unflushed >= TRIANGLES_PER_PART) {
+            if (inParts && unflushed >= TRIANGLES_PER_PART) {
                 glFlush();
                 ++stats.partsHandedOver;
                 unflushed = 0;

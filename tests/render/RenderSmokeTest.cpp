@@ -193,6 +193,11 @@ protected:
         std::shared_ptr<Image> asTheyCome, plain;
         long trianglesAsTheyCome = 0, trianglesPlain = 0;
     };
+    // Gives the renderer its mesh without the coarser versions or cards that stand in for it.
+    static void InFullOnly(MeshRenderer& r) {
+        const auto& m = *r.GetMesh();
+        r.SetMesh(std::make_shared<const eng::Mesh>(m.Name(), m.Positions(), m.Normals(), m.Indices()));
+    }
     TwoDrawings DrawTwice(AntiAliasing smoothing, const std::string& name,
                           const std::function<std::vector<MeshRenderer*>()>& place) {
         TwoDrawings drawn;
@@ -202,10 +207,7 @@ protected:
             Object("Sun", {0, 0, 0})->AddComponent<Light>();
             engine.Service<Renderer>().ForceSmoothing(smoothing);
             for (MeshRenderer* r : place())
-                if (plain) {
-                    const auto& m = *r->GetMesh();
-                    r->SetMesh(std::make_shared<const eng::Mesh>(m.Name(), m.Positions(), m.Normals(), m.Indices()));
-                }
+                if (plain) InFullOnly(*r);
             const std::string file = name + "-" + SmoothingName(smoothing) + (plain ? "-plain.png" : ".png");
             (plain ? drawn.plain : drawn.asTheyCome) = ThirdFrame(engine, file);
             (plain ? drawn.trianglesPlain : drawn.trianglesAsTheyCome) =
@@ -834,12 +836,9 @@ TEST_F(RenderTest, MeshesHandedOverInPartsMakeTheSamePicture) {
         Renderer& renderer = engine.Service<Renderer>();
         renderer.ForceHandingOverInParts(inParts);
         for (int row = 0; row < 6; ++row)
-            for (int k = 0; k < 5; ++k) {
-                MeshRenderer* ball = Mesh("Ball", "sphere", {float(k) * 1.6f - 3.2f + 0.5f * float(row % 2), 0, float(row) * 1.5f},
-                                          Vec3(2.0f), {0.2f + 0.15f * float(k), 0.9f - 0.12f * float(row), 0.4f, 1});
-                const auto& full = *ball->GetMesh();
-                ball->SetMesh(std::make_shared<const eng::Mesh>(full.Name(), full.Positions(), full.Normals(), full.Indices()));
-            }
+            for (int k = 0; k < 5; ++k)
+                InFullOnly(*Mesh("Ball", "sphere", {float(k) * 1.6f - 3.2f + 0.5f * float(row % 2), 0, float(row) * 1.5f},
+                                 Vec3(2.0f), {0.2f + 0.15f * float(k), 0.9f - 0.12f * float(row), 0.4f, 1}));
         pictures[inParts] = ThirdFrame(engine, inParts ? "parts.png" : "whole.png");
         parts[inParts] = renderer.LastStats().partsHandedOver;
         triangles = renderer.LastStats().trianglesDrawn;
