@@ -20,5 +20,18 @@ bool LocalSave::HasKey(std::string_view key) { return Store().HasKey(key); }
 void LocalSave::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void LocalSave::DeleteAll() { Store().DeleteAll(); }
 
+std::string LocalSave::NotSavingNotice() {
+    using Trouble = eng::SettingsStore::Trouble;
+    switch (Store().SaveTrouble()) {
+        case Trouble::InUse: return "Progress is not being saved: another game has this farm open";
+        case Trouble::ReadOnly: return "Progress is not being saved: the save cannot be written";
+        case Trouble::Unavailable: return "Progress is not being saved: no save could be made";
+        case Trouble::WritesFailing: return "Progress is not being saved: the disk is full or busy";
+        case Trouble::None:
+        case Trouble::InMemory: break;  // InMemory: a run that never asked for a file
+    }
+    return "";
+}
+
 LocalSave::Batch::Batch() { Store().BeginBatch(); }
 LocalSave::Batch::~Batch() { Store().CommitBatch(); }

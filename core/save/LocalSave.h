@@ -30,6 +30,9 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // What the player is told while progress does not reach the save (the folder belongs to
+    // another game, the save cannot be written, writes fail); empty while it does.
+    static std::string NotSavingNotice();
 
     // Values that change together are written in one batch, so a killed game keeps all of
     // them or none: { LocalSave::Batch batch; LocalSave::SetInt(...); LocalSave::SetInt(...); }
