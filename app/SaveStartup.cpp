@@ -22,7 +22,7 @@ SaveStartup::SaveStartup(const std::filesystem::path& dataDir) {
         return;
     }
     // A folder that cannot be locked (missing, not a folder) is the store's to report.
-    eng::SettingsStore::Main().Open(file);
+    eng::SettingsStore::Main().Open(file, eng::SettingsStore::Sync::Normal, eng::SettingsStore::Sharing::Exclusive);
 }
 
 void SaveStartup::RetryEachFrame(eng::Engine& engine) {

@@ -35,8 +35,8 @@ constexpr int FIRST_RETRY_DELAY_FRAMES = 1;
 constexpr int MAX_RETRY_DELAY_FRAMES = 32;
 // The write-ahead log is checkpointed after this many pages and cut back to this size, so a
 // small disk holds it (SQLite's defaults let it grow to 4 MB and keep it there).
-constexpr int WAL_CHECKPOINT_PAGES = 256;
-constexpr const char* JOURNAL_SIZE_LIMIT_SQL = "PRAGMA journal_size_limit=262144";
+constexpr int WAL_CHECKPOINT_PAGES = 1000;
+constexpr const char* JOURNAL_SIZE_LIMIT_SQL = "PRAGMA journal_size_limit=1048576";
 // A test names the write of the store (counted from 1 over the run) that the process is
 // killed just before, as a power cut or a kill at that moment would.
 constexpr const char* KILL_BEFORE_WRITE_VARIABLE = "FISHFARM_STORE_KILL_BEFORE_WRITE";
@@ -453,6 +453,13 @@ SettingsStore::OpenFailure SettingsStore::OpenDatabase(const std::string& name, 
   if (!inMemory) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
     std::string mode;
+    // Set before the first read, so the log's index lives in this process's memory and
+    // never in a shared file; the lock is taken at once, so a busy file shows here.
+    if (sharing == Sharing::Exclusive) {
+      rc = QueryText(db, "PRAGMA locking_mode=EXCLUSIVE", mode);
+      if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    }
     rc = QueryText(db, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
     if (mode != "wal") {
@@ -480,11 +487,12 @@ SettingsStore::OpenFailure SettingsStore::OpenDatabase(const std::string& name, 
   return OpenFailure::None;
 }
 
-bool SettingsStore::Open(const std::filesystem::path& given, Sync wanted) {
+bool SettingsStore::Open(const std::filesystem::path& given, Sync wanted, Sharing wantedSharing) {
   const std::size_t memoryKeys = IsOpen() ? 0 : KeyCount();
   CloseDatabase();
   file.clear();
   sync = wanted;
+  sharing = wantedSharing;
 
   auto fallBack = [&](const std::string& message) {
     Log::Error(message + "; settings are kept in memory only and will be lost at exit");

@@ -43,6 +43,11 @@ public:
   // How hard a commit holds on: Normal survives a crashed or killed game, Full a power loss
   // too (a disk flush with every commit).
   enum class Sync : std::int32_t { Normal = 0, Full = 1 };
+  // Shared: other connections and processes may read and write the file too (each
+  // transaction then takes and drops the file's locks). Exclusive: this store holds the file
+  // from Open to Close, nobody else can read or write it, and a transaction costs no lock
+  // calls at all; the game's own save is opened so.
+  enum class Sharing : std::int32_t { Shared = 0, Exclusive = 1 };
   // Why progress is not reaching a file, for the player.
   // InMemory: never opened (tests, tools); Unavailable: the file could not be used at all.
   enum class Trouble : std::int32_t {
@@ -67,7 +72,7 @@ public:
   // read-only folder) is left untouched too, and what it holds is copied into memory.
   // Keys written in memory before Open are dropped (with a warning): the file wins.
   // The path is always handed to SQLite as a file name (made absolute), never as an address.
-  bool Open(const std::filesystem::path& file, Sync sync = Sync::Normal);
+  bool Open(const std::filesystem::path& file, Sync sync = Sync::Normal, Sharing sharing = Sharing::Shared);
   // Copies what the file holds into the in-memory store without ever writing the file (the
   // folder belongs to another game, say); logs `why` and that progress is not saved. False
   // when the file could not be read (the store is then empty).
@@ -180,6 +185,7 @@ private:
   int framesToRetry = 0;
   Trouble trouble = Trouble::InMemory;
   Sync sync = Sync::Normal;
+  Sharing sharing = Sharing::Shared;
   long long fileWrites = 0;
   long long killBeforeWrite = 0;  // a test's kill point, from FISHFARM_STORE_KILL_BEFORE_WRITE
   sqlite3_stmt* beginStatement = nullptr;
