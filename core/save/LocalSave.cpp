@@ -34,7 +34,7 @@ void LocalSave::DeleteAll() { Store().DeleteAll(); }
 std::string LocalSave::NotSavingNotice() {
     using Trouble = eng::SettingsStore::Trouble;
     switch (Store().SaveTrouble()) {
-        case Trouble::InUse: return "Progress is not being saved: another game has this farm open";
+        case Trouble::InUse: return "Progress is not being saved: another game has this farm open";  // or a program
         case Trouble::ReadOnly: return "Progress is not being saved: the save cannot be written";
         case Trouble::Unavailable: return "Progress is not being saved: no save could be made";
         case Trouble::WritesFailing: return "Progress is not being saved: the disk is full or busy";

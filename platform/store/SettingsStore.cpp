@@ -249,9 +249,10 @@ void SettingsStore::CloseDatabase() {
                  QuotedPath(file) + " and are lost (" + reason + "): " + (keys.empty() ? "a DeleteAll" : keys));
     }
   }
-  if (killBeforeWrite > 0) {
+  if (killBeforeWrite > 0 && IsOpen()) {
     Log::Info("Settings store: " + FormatInt(fileWrites) + " write(s) reached " + QuotedPath(file));
   }
+  killBeforeWrite = fileWrites = 0;
   waiting.clear();
   waitingDeleteAll = false;
   reportedKeys.clear();
@@ -429,8 +430,10 @@ SettingsStore::OpenFailure SettingsStore::InspectFile(const std::filesystem::pat
 }
 
 SettingsStore::OpenFailure SettingsStore::OpenDatabase(const std::string& name, bool inMemory, std::string& reason) {
+  openBusy = false;
   auto fail = [&](int rc, std::string text) {
     reason = std::move(text);
+    openBusy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
     return MeansBroken(rc) ? OpenFailure::Broken : OpenFailure::Unavailable;
   };
 
@@ -550,6 +553,18 @@ bool SettingsStore::Open(const std::filesystem::path& given, Sync wanted, Sharin
   }
   if (failure != OpenFailure::None) {
     CloseDatabase();
+    if (openBusy) {
+      // Another program holds the file: play at once from what it holds, and never write it.
+      OpenMemory();
+      std::string copyReason;
+      if (LoadCopy(target, copyReason)) {
+        trouble = Trouble::InUse;
+        Log::Error("Settings store: cannot use " + QuotedPath(target) + ": " + reason +
+                   " (another program holds it); the game plays from what it holds, never writes it, and progress "
+                   "is kept in memory only and will be lost at exit");
+        return false;
+      }
+    }
     return fallBack("Settings store: cannot use " + QuotedPath(target) + ": " + reason);
   }
 
@@ -923,6 +938,12 @@ void SettingsStore::BeginBatch() {
 
 bool SettingsStore::TruncateLog() {
   // Everything the log holds goes into the file, and the log is cut to nothing.
+  if (!logCutBefore) {
+    logCutBefore = true;
+    Log::Warning("Settings store: no room to write to " + QuotedPath(file) +
+                 " (the disk is full or the file may not grow); its write-ahead log is cut back and the write tried "
+                 "again (said once a run)");
+  }
   std::string ignored;
   return QueryText(db, "PRAGMA wal_checkpoint(TRUNCATE)", ignored) == SQLITE_OK;
 }

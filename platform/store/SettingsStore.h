@@ -181,6 +181,8 @@ private:
   WaitingMap waiting;
   bool waitingDeleteAll = false;  // a DeleteAll waits, before every waiting write
   std::set<std::string, std::less<>> reportedKeys;
+  bool openBusy = false;      // the last OpenDatabase failed because another program held the file
+  bool logCutBefore = false;  // the log was cut back for room once this run (said once)
   int retryDelayFrames = 0;
   int framesToRetry = 0;
   Trouble trouble = Trouble::InMemory;
