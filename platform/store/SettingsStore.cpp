@@ -37,6 +37,10 @@ constexpr int MAX_RETRY_DELAY_FRAMES = 32;
 // small disk holds it (SQLite's defaults let it grow to 4 MB and keep it there).
 constexpr int WAL_CHECKPOINT_PAGES = 1000;
 constexpr const char* JOURNAL_SIZE_LIMIT_SQL = "PRAGMA journal_size_limit=1048576";
+// Every this many commits the store looks whether the database has grown pages that only the
+// log holds, and if so copies them into the file while there is room: a log cut back on a
+// full disk must never need the file to grow.
+constexpr int GROWTH_CHECK_COMMITS = 16;
 // A test names the write of the store (counted from 1 over the run) that the process is
 // killed just before, as a power cut or a kill at that moment would.
 constexpr const char* KILL_BEFORE_WRITE_VARIABLE = "FISHFARM_STORE_KILL_BEFORE_WRITE";
@@ -570,6 +574,8 @@ bool SettingsStore::Open(const std::filesystem::path& given, Sync wanted, Sharin
 
   file = target;
   trouble = Trouble::None;
+  checkpointedPages = 0;
+  AfterFileCommit(true);  // what an earlier, killed run left only in the log goes into the file
   fileWrites = 0;
   killBeforeWrite = 0;
   if (const char* kill = std::getenv(KILL_BEFORE_WRITE_VARIABLE)) killBeforeWrite = ParseInt(kill).value_or(0);
@@ -787,6 +793,17 @@ int SettingsStore::Apply(std::string_view key, const Write& write) {
   return rc == SQLITE_OK ? sqlite3_step(statement) : rc;
 }
 
+void SettingsStore::AfterFileCommit(bool force) {
+  if (!force && ++commitsSinceGrowthCheck < GROWTH_CHECK_COMMITS) return;
+  commitsSinceGrowthCheck = 0;
+  std::string pages;
+  if (QueryText(db, "PRAGMA page_count", pages) != SQLITE_OK) return;
+  const long long count = ParseInt(pages).value_or(0);
+  if (count <= checkpointedPages) return;
+  std::string ignored;
+  if (QueryText(db, "PRAGMA wal_checkpoint(PASSIVE)", ignored) == SQLITE_OK) checkpointedPages = count;
+}
+
 void SettingsStore::BeforeFileWrite() {
   ++fileWrites;
   if (killBeforeWrite > 0 && fileWrites == killBeforeWrite) raise(SIGKILL);
@@ -835,7 +852,7 @@ void SettingsStore::Put(std::string_view key, Write write) {
   BeforeFileWrite();
   int rc = Apply(key, write);
   if (rc != SQLITE_DONE && MeansNoRoom(rc) && TruncateLog()) rc = Apply(key, write);
-  if (rc == SQLITE_DONE) return;
+  if (rc == SQLITE_DONE) return AfterFileCommit(false);
   const std::string reason = sqlite3_errmsg(db);
   Wait(key, std::move(write));
   ReportWaiting({std::string(key)}, reason);
@@ -963,7 +980,10 @@ bool SettingsStore::CommitInOne(bool fromBatch, std::string& reason) {
       }
     }
     if (rc == SQLITE_OK) rc = StepOnce(commitStatement);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) {
+      AfterFileCommit(false);
+      return true;
+    }
     reason = sqlite3_errmsg(db);
     if (sqlite3_get_autocommit(db) == 0) RunTransactionStatement("ROLLBACK");
     if (attempt > 0 || !MeansNoRoom(rc) || !TruncateLog()) return false;

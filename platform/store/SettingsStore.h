@@ -170,6 +170,8 @@ private:
   bool TruncateLog();
   // Counts the writes that reach the file (and kills the process before the one a test asks for).
   void BeforeFileWrite();
+  // After a commit reached the file: now and then copies pages only the log holds into it.
+  void AfterFileCommit(bool force);
   bool LoadCopy(const std::filesystem::path& path, std::string& reason);
 
   sqlite3* db = nullptr;
@@ -189,6 +191,8 @@ private:
   Sync sync = Sync::Normal;
   Sharing sharing = Sharing::Shared;
   long long fileWrites = 0;
+  int commitsSinceGrowthCheck = 0;
+  long long checkpointedPages = 0;  // pages the file itself holds since the last checkpoint
   long long killBeforeWrite = 0;  // a test's kill point, from FISHFARM_STORE_KILL_BEFORE_WRITE
   sqlite3_stmt* beginStatement = nullptr;
   sqlite3_stmt* commitStatement = nullptr;
