@@ -1,6 +1,7 @@
 // The real game binary on bad content and on a data directory it cannot write to or that
 // fills up: each time an error line names the file, and every value already in the store
 // file is still there afterwards, unchanged.
+#include "tests/app/StoreRows.h"
 #include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +26,7 @@ namespace {
 
 using test_support::ReadText;
 
-// Every row of a store file, key to "kind value", read from outside the game.
-std::map<std::string, std::string> StoreRows(const fs::path& file) {
-    std::map<std::string, std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_exec(
-            db, "SELECT key, kind || ' ' || quote(value) FROM settings",
-            [](void* out, int, char** values, char**) {
-                (*static_cast<std::map<std::string, std::string>*>(out))[values[0]] = values[1];
-                return 0;
-            },
-            &rows, nullptr);
-    }
-    sqlite3_close(db);
-    return rows;
-}
+using app_test::StoreRows;
 
 struct GameRun {
     int exitCode = -1;

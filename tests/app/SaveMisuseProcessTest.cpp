@@ -2,6 +2,7 @@
 // folder, a file held by another program, a read-only save, a small disk, values no play can
 // make, and outside input too large or named like an address. Each time the game says what
 // it does, keeps playing, and the save keeps every invariant of tools/kill_test.py.
+#include "tests/app/StoreRows.h"
 #include "tests/support/FileText.h"
 #include "tests/support/InteractiveGame.h"
 
@@ -52,22 +53,7 @@ GameRun Execute(const std::vector<std::string>& argv, const fs::path& scratch, c
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(outFile), ReadText(errFile)};
 }
 
-// Every row of a store file, key to "kind value", read from outside the game.
-std::map<std::string, std::string> StoreRows(const fs::path& file) {
-    std::map<std::string, std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_exec(
-            db, "SELECT key, kind || ' ' || quote(value) FROM settings",
-            [](void* out, int, char** values, char**) {
-                (*static_cast<std::map<std::string, std::string>*>(out))[values[0]] = values[1];
-                return 0;
-            },
-            &rows, nullptr);
-    }
-    sqlite3_close(db);
-    return rows;
-}
+using app_test::StoreRows;
 
 // The JSON lines a run printed that hold `key` at the top.
 std::vector<nlohmann::json> Lines(const std::string& out, const std::string& key) {
