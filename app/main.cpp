@@ -5,6 +5,7 @@
 #include "app/PlayerCommands.h"
 #include "app/PlayerWalkCommand.h"
 #include "app/Registration.h"
+#include "app/SaveStartup.h"
 #include "app/ScenarioDriver.h"
 #include "app/StartScene.h"
 #include "app/WindowedRun.h"
@@ -72,10 +73,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Counts every error line of the run, the start-up's too, for the summary.
+    eng::LogCapture errors;
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     eng::Log::OpenFile(options.dataDir / "fishfarm.log");
-    eng::SettingsStore::Main().Open(options.dataDir / "settings.db");
+    SaveStartup save(options.dataDir);
     if (options.seed) eng::Random::Seed(*options.seed);
 
     eng::Resources::SetRoot(ContentRoot(argv[0]));
@@ -100,7 +103,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         eng::Engine engine;
-        eng::LogCapture errors;
+        SaveStartup::RetryEachFrame(engine);
         if (!BuildStartScene(options.scene)) return 1;
         std::optional<Bot> bot;
         if (options.bot) {

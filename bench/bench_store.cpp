@@ -2,6 +2,11 @@
 // the common small-game way rewrites the whole settings text file. Both keep ~50 keys, the
 // size of a farm's save, and both survive a killed process (neither waits for the disk).
 // The ratio of the two is printed after the table.
+//
+// Then what one paid coin costs: the purse and what a sale still owes change together in one
+// transaction, as every coin of a sale or a marker payment does. With synchronous=NORMAL (what
+// the game uses) a commit survives a killed or crashed game; with FULL it also survives a
+// power cut, at the price of a disk flush with every coin.
 
 #include "BaselineReport.h"
 
@@ -52,10 +57,14 @@ public:
   std::filesystem::path path;
 };
 
+using Sync = eng::SettingsStore::Sync;
+using Sharing = eng::SettingsStore::Sharing;
+
+// The store as the game opens it: held by this process alone.
 void BM_SettingsStoreSetInt(benchmark::State& state) {
   TempDir dir;
   eng::SettingsStore store;
-  if (dir.path.empty() || !store.Open(dir.path / "settings.db")) {
+  if (dir.path.empty() || !store.Open(dir.path / "settings.db", Sync::Normal, Sharing::Exclusive)) {
     state.SkipWithError("cannot open a settings store in a temporary folder");
     return;
   }
@@ -105,13 +114,47 @@ void BM_TextFileRewriteSetInt(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// One coin paid into the purse from what a sale owes: two keys in one transaction.
+void PaidCoins(benchmark::State& state, Sync sync, Sharing sharing) {
+  TempDir dir;
+  eng::SettingsStore store;
+  if (dir.path.empty() || !store.Open(dir.path / "settings.db", sync, sharing)) {
+    state.SkipWithError("cannot open a settings store in a temporary folder");
+    return;
+  }
+  int value = 0;
+  for (const std::string& key : KeyNames()) store.SetInt(key, ++value);
+  int gold = 0;
+  int owed = 1 << 30;
+  for (auto _ : state) {
+    eng::StoreBatch coin(store);
+    store.SetInt("OwedGold", --owed);
+    store.SetInt("Gold", ++gold);
+  }
+  if (store.GetInt("Gold", -1) != gold || store.WaitingWrites() != 0) state.SkipWithError("a coin did not arrive");
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PaidCoinSyncNormal(benchmark::State& state) { PaidCoins(state, Sync::Normal, Sharing::Exclusive); }
+void BM_PaidCoinSyncFull(benchmark::State& state) { PaidCoins(state, Sync::Full, Sharing::Exclusive); }
+// The same coin with the file shared with other connections, as the store was opened before:
+// each transaction takes and drops the file's locks.
+void BM_PaidCoinShared(benchmark::State& state) { PaidCoins(state, Sync::Normal, Sharing::Shared); }
+
 BENCHMARK(BM_SettingsStoreSetInt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaidCoinSyncNormal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaidCoinSyncFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaidCoinShared)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextFileRewriteSetInt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithBaseline(argc, argv,
-                         {"per write", "BM_SettingsStoreSetInt", "settings store", "BM_TextFileRewriteSetInt",
-                          "text file rewrite", 2});
+  return RunWithBaselines(argc, argv,
+                          {{"per write", "BM_SettingsStoreSetInt", "settings store", "BM_TextFileRewriteSetInt",
+                            "text file rewrite", 2},
+                           {"per paid coin", "BM_PaidCoinSyncFull", "synchronous=FULL", "BM_PaidCoinSyncNormal",
+                            "synchronous=NORMAL", 2},
+                           {"per paid coin", "BM_PaidCoinSyncNormal", "file held alone", "BM_PaidCoinShared",
+                            "file shared", 2}});
 }

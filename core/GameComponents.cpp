@@ -21,6 +21,7 @@
 #include "ui/LoadingWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/NumUIProxy.h"
+#include "ui/SaveNotice.h"
 #include "ui/ObjectButtonProxy.h"
 #include "ui/PauseWindow.h"
 #include "ui/SettingWindow.h"
@@ -47,6 +48,7 @@ void RegisterGameComponents() {
     eng::ComponentRegistry::Register<GuideArrow>("GuideArrow");
     eng::ComponentRegistry::Register<FxCoinProxy>("FxCoinProxy");
     eng::ComponentRegistry::Register<NumUIProxy>("NumUIProxy");
+    eng::ComponentRegistry::Register<SaveNotice>("SaveNotice");
     eng::ComponentRegistry::Register<FlickerProxy>("FlickerProxy");
     eng::ComponentRegistry::Register<ObjectButtonProxy>("ObjectButtonProxy");
     eng::ComponentRegistry::Register<AnimText>("AnimText");

@@ -40,7 +40,7 @@ FishpondView::FishpondView(eng::SceneObject* go, int x, int y, int pondCode, int
     pointRoot = ChildRef(go, "PointRoot");
     borderRoot = ChildRef(go, "BorderRoot");
 
-    const int stored = LocalSave::GetInt(FISHPOND + go->Name(), 0);
+    const int stored = LocalSave::GetRecord(FISHPOND + go->Name());
     if (stored == 1) {
         isUnLock = true;
         go->SetActive(true);

@@ -20,7 +20,17 @@ GoldPlaneItemView::GoldPlaneItemView(eng::SceneObject* go, int needUnlock) : nee
         moneyText = text->RefAs<eng::Text3D>();
     else
         eng::Log::Error("Price marker " + go->Path() + " has no \"money\" child with a 3-D text; it cannot be paid");
-    const int stored = LocalSave::GetInt(GOLD_PLANE + go->Name(), 0);
+    const std::string key = GOLD_PLANE + go->Name();
+    int stored = LocalSave::GetInt(key, 0);
+    // A remaining price outside 0 and the authored price is a broken save's: it is cut to that range.
+    const std::optional<int> authored = text ? eng::ParseInt(text->Text()) : std::nullopt;
+    if (authored && (stored < 0 || stored > *authored)) {
+        const int fixed = stored < 0 ? 0 : *authored;
+        eng::Log::Error("Price marker " + go->Path() + ": the stored \"" + key + "\" holds " + eng::FormatInt(stored) +
+                        ", outside 0 and its price " + eng::FormatInt(*authored) + "; reading " + eng::FormatInt(fixed) +
+                        (fixed == 0 ? " (its price applies)" : ""));
+        stored = fixed;
+    }
     if (stored != 0 && text) text->SetText(eng::FormatInt(stored));
     if (text && !RemainingPrice())
         eng::Log::Error("Price marker " + go->Path() + ": the \"money\" text \"" + text->Text() +

@@ -15,7 +15,7 @@ PlaneItemView::PlaneItemView(eng::SceneObject* go, int x, int y) : coord{x, y} {
     itemGO = go->Ref();
     startScale = go->LocalScale();
     const std::string key = PLANE + go->Name();
-    const int stored = LocalSave::GetInt(key, 0);
+    const int stored = LocalSave::GetRecord(key);
     go->GetOrAddComponent<eng::BoxCollider>();
     if (stored == 1) {
         isUnLock = true;

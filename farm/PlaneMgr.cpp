@@ -122,7 +122,34 @@ void PlaneMgr::Refresh() {
     for (const auto& column : fishpondItemViewArray)
         for (const auto& pond : column)
             if (pond) pond->RefreshUnlockBigfishpond();
+    CheckUnlockPlaneNum();
     ShowGoldPlane();
+}
+
+int PlaneMgr::CountBoughtCells() const {
+    int bought = 0;
+    for (int x = 0; x < GRID_SIZE; ++x)
+        for (int y = 0; y < GRID_SIZE; ++y) {
+            const auto& marker = goldItemViewArray[x][y];
+            const eng::SceneObject* go = marker ? marker->ItemGO() : nullptr;
+            if (!go) continue;
+            if (go->CompareTag(PlaneItemView::PLANE)) {
+                bought += itemViewArray[x][y] && itemViewArray[x][y]->IsUnLock();
+            } else if (go->CompareTag(FishpondView::FISHPOND)) {
+                bought += fishpondItemViewArray[x][y] && fishpondItemViewArray[x][y]->IsUnLock();
+            }
+        }
+    return bought;
+}
+
+void PlaneMgr::CheckUnlockPlaneNum() {
+    // A count no play can reach (below 0, or past every cell of the grid) is a broken save's.
+    if (unlockPlaneNum >= 0 && unlockPlaneNum <= GRID_SIZE * GRID_SIZE) return;
+    const int bought = CountBoughtCells();
+    eng::Log::Error(std::string("PlaneMgr: the stored \"") + UNLOCK_PLANE_NUM + "\" holds " +
+                    std::to_string(unlockPlaneNum) + ", which no farm of " + std::to_string(GRID_SIZE * GRID_SIZE) +
+                    " cells can reach; reading " + std::to_string(bought) + ", the cells and ponds bought");
+    SetUnlockPlaneNum(bought);
 }
 
 void PlaneMgr::BuildTiles(eng::SceneObject* root) {

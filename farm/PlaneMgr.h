@@ -71,6 +71,11 @@ public:
     void OnTryUnlockBigFishpond(const Payload& payload);
 
 private:
+    // The cells and small ponds bought through markers, as the records read; a stored unlock
+    // count that no play can reach is set to it (with an error line).
+    int CountBoughtCells() const;
+    void CheckUnlockPlaneNum();
+
     void BuildTiles(eng::SceneObject* root);
     void BuildMarkers(eng::SceneObject* root);
     void BuildFishponds(eng::SceneObject* root);

@@ -32,8 +32,23 @@ bool ValidKind(int kind) { return kind >= 1 && kind <= BagData::KIND_COUNT; }
 BagData::BagData() {
     LocalSave::Batch batch;
     for (int kind = 1; kind <= KIND_COUNT; ++kind) SetFishNum(kind, Stored(FISH_KEYS[kind - 1], 0, INT_MAX));
-    SetBoxIndex(Stored(BOX_INDEX, 0, INT_MAX));  // more than MAX_COUNT is cut by the setter
-    SetCurBoxFishNum(Stored(CUR_BOX_FISH, 0, MAX_FISH_PER_BOX));
+    const int storedBoxes = LocalSave::GetInt(BOX_INDEX, 0);
+    int boxes = Stored(BOX_INDEX, 0, MAX_COUNT);
+    int top = Stored(CUR_BOX_FISH, 0, MAX_FISH_PER_BOX);
+    // More boxes than the stack holds and no fish counted in any of them: a broken save, whose
+    // boxes start empty so that the farmer can catch again.
+    const bool noFish = std::all_of(fishNum.begin(), fishNum.end(), [](int n) { return n == 0; });
+    if (storedBoxes > MAX_COUNT && noFish) {
+        eng::Log::Error(std::string("BagData: no fish are counted in the ") + std::to_string(storedBoxes) +
+                        " stored boxes; the bag starts empty");
+        boxes = top = 0;
+    } else if (boxes == 0 && top != 0) {
+        eng::Log::Error("BagData: the stored \"" + std::string(CUR_BOX_FISH) + "\" holds " + std::to_string(top) +
+                        " with no box on the back; reading 0");
+        top = 0;
+    }
+    SetBoxIndex(boxes);
+    SetCurBoxFishNum(top);
 }
 
 int BagData::KindOf(std::string_view kindName) {

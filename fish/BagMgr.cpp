@@ -112,7 +112,8 @@ int BagMgr::SaleGold(const BagData::Counts& snapshot, const std::vector<std::str
     for (const std::string& kind : kinds) {
         const int number = BagData::KindOf(kind);
         const auto price = CurrencyMgr::fishGoldDic.find(kind);
-        if (number && price != CurrencyMgr::fishGoldDic.end()) gold += snapshot[number - 1] * price->second;
+        if (number && price != CurrencyMgr::fishGoldDic.end())
+            gold = CurrencyMgr::SaturatingGold(gold + static_cast<long long>(snapshot[number - 1]) * price->second);
     }
     return gold;
 }

@@ -25,6 +25,12 @@ kill it
   3. reads the store again after that run and checks it against the copy the same way;
   4. starts the autoplayer again, which plays on from where the farm stands.
 
+With --every-write the kills are not random: one played run (the autoplayer from a fresh
+farm for --seconds of game time, with sales, unlocks and a merge) is counted in writes of the
+store to its file, and then, for every N (every --stride-th with --stride), the same run is
+started afresh and killed just before its Nth write (the store kills its own process there,
+told by FISHFARM_STORE_KILL_BEFORE_WRITE), and checked as above. --jobs runs that many at once.
+
 Kill moments are random wall-clock moments after each start, some of them inside the game's
 start-up. With --window auto (the default) their spread is steered by the farm's progress
 (gold earned against the farm's total price), so the kills spread over the whole run to the
@@ -38,6 +44,8 @@ Usage:
   tools/kill_test.py                          1,000 kills over a run to the whole farm
   tools/kill_test.py --kills 40 --window 0.3 --no-finish
   tools/kill_test.py --seed 7 --binary build/app/fishfarm --data-dir /tmp/kill --keep
+  tools/kill_test.py --every-write --seconds 120 --jobs 4   a kill before each write of a run
+  tools/kill_test.py --check --data-dir DIR                 the checks alone, on a store as found
 
 Prints one line per kill with --verbose, each violation, and a summary; exit code 0 when no
 violation was found, 1 when one was, 2 on bad arguments. Standard library only; Linux.
@@ -46,6 +54,7 @@ violation was found, 1 when one was, 2 on bad arguments. Standard library only; 
 from __future__ import annotations
 
 import argparse
+import concurrent.futures
 import json
 import os
 import random
@@ -74,6 +83,10 @@ START_COUNTERS = ("OrvoBundle_GameCount",)
 # How long a restart for the comparison or the last run to the farm may take.
 CHECK_TIMEOUT = 120
 FINISH_TIMEOUT = 3600
+# Tells the game's store to kill its process just before that write to its file (counted from
+# 1); a count past the run's end only makes the store say at exit how many writes it made.
+KILL_BEFORE_WRITE = "FISHFARM_STORE_KILL_BEFORE_WRITE"
+NEVER = 2**31 - 1
 # Bounds of the adaptive kill window, in wall seconds.
 MIN_WINDOW = 0.02
 MAX_WINDOW = 5.0
@@ -336,11 +349,11 @@ def error_lines(file: Path) -> list[str]:
 
 
 class KillTest:
-    def __init__(self, args: argparse.Namespace, data_dir: Path, work: Path):
+    def __init__(self, args: argparse.Namespace, data_dir: Path, work: Path, farm: Farm | None = None):
         self.args = args
         self.data_dir = data_dir
         self.work = work
-        self.farm = Farm(args.content)
+        self.farm = farm or Farm(args.content)
         self.random = random.Random(args.seed)
         self.window = args.window if args.window is not None else MIN_WINDOW
         self.largest_bag = 0
@@ -521,6 +534,78 @@ class KillTest:
         return 1 if self.violations else 0
 
 
+class WriteKillTest:
+    """Kills the same played run just before each of its writes to the store file."""
+
+    def __init__(self, args: argparse.Namespace, work: Path):
+        self.args = args
+        self.work = work
+        self.farm = Farm(args.content)
+        self.violations: list[str] = []
+
+    def run_game(self, data_dir: Path, kill_at: int, err: Path) -> subprocess.CompletedProcess:
+        env = dict(os.environ, **{KILL_BEFORE_WRITE: str(kill_at)})
+        command = [str(self.args.binary), "--headless", "--data-dir", str(data_dir), "--dt", repr(self.args.dt),
+                   "--bot", "--seconds", repr(self.args.seconds), "--seed", str(self.args.seed)]
+        with open(err, "w") as stderr:
+            return subprocess.run(command, stdout=subprocess.PIPE, stderr=stderr, text=True, env=env,
+                                  timeout=CHECK_TIMEOUT)
+
+    def count_writes(self) -> int | None:
+        """The played run unkilled: how many writes reach the file, and what it did."""
+        data_dir, err = self.work / "count", self.work / "count.err"
+        run = self.run_game(data_dir, NEVER, err)
+        text = err.read_text(errors="replace")
+        found = [line for line in text.splitlines() if "write(s) reached" in line]
+        summary = next((json.loads(line)["botSummary"] for line in run.stdout.splitlines() if "botSummary" in line), {})
+        if run.returncode != 0 or not found:
+            self.violations.append(f"the counting run exited with code {run.returncode} and said no write count")
+            return None
+        for line in error_lines(err):
+            self.violations.append(f"the counting run logged {line}")
+        print(f"kill_test: the run of {self.args.seconds:g} s makes {found[-1].split()[3]} writes: "
+              f"{summary.get('unlocks')} unlocks, {summary.get('merges')} merges, {summary.get('earned')} gold earned "
+              f"from sales", flush=True)
+        if not summary.get("unlocks") or not summary.get("merges") or not summary.get("earned"):
+            self.violations.append("the counted run has no sale, unlock or merge: give it more --seconds")
+        return int(found[-1].split()[3])
+
+    def kill_at(self, number: int) -> list[str]:
+        """One run killed just before write `number`, then checked as after any kill."""
+        work = self.work / f"w{number}"
+        work.mkdir(parents=True, exist_ok=True)
+        data_dir = work / "data"
+        test = KillTest(self.args, data_dir, work, self.farm)
+        try:
+            run = self.run_game(data_dir, number, work / "bot.err")
+        except subprocess.TimeoutExpired:
+            return [f"write {number}: the run did not end within {CHECK_TIMEOUT} s"]
+        where = f"kill before write {number}"
+        if run.returncode != -signal.SIGKILL:
+            test.violation(where, f"the run ended with code {run.returncode}, not killed before the write")
+        for line in error_lines(work / "bot.err"):
+            test.violation(where, f"the autoplayer logged {line}")
+        test.check_restart(where, self.args.seed + number)
+        shutil.rmtree(work, ignore_errors=True)
+        return test.violations
+
+    def run(self) -> int:
+        started = time.monotonic()
+        total = self.count_writes()
+        if total is None:
+            for text in self.violations:
+                print(f"kill_test: VIOLATION {text}", flush=True)
+            return 1
+        numbers = list(range(1, total + 1, self.args.stride))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=self.args.jobs) as pool:
+            for found in pool.map(self.kill_at, numbers):
+                self.violations.extend(found)
+        print(f"kill_test: {len(numbers)} kills, each just before one of the {total} writes"
+              f"{f' (every {self.args.stride}th)' if self.args.stride > 1 else ''}; {len(self.violations)} violations "
+              f"in {time.monotonic() - started:.0f} s")
+        return 1 if self.violations else 0
+
+
 def parse_args(argv: list[str]) -> argparse.Namespace:
     def seconds(text: str) -> float | None:
         return None if text == "auto" else number(above=True)(text)
@@ -536,6 +621,15 @@ def parse_args(argv: list[str]) -> argparse.Namespace:
                              "\"auto\" (the default) steers it by the farm's progress")
     parser.add_argument("--no-finish", action="store_true", help="stop after the kills instead of playing to the whole farm")
     parser.add_argument("--verbose", action="store_true", help="a line per kill")
+    parser.add_argument("--check", action="store_true",
+                        help="kill nothing: check the store in --data-dir and a restart on it, as after a kill")
+    parser.add_argument("--every-write", action="store_true",
+                        help="kill one played run just before each of its writes to the store instead of at random")
+    parser.add_argument("--seconds", type=number(above=True), default=120.0,
+                        help="with --every-write: game seconds of the played run (default: 120, a merge in it)")
+    parser.add_argument("--stride", type=number(int, low=1), default=1,
+                        help="with --every-write: kill before every this-many-th write (default: 1, every one)")
+    parser.add_argument("--jobs", type=number(int, low=1), default=1, help="with --every-write: runs at once (default: 1)")
     args = parser.parse_args(argv)
     check_game_arguments(parser, args)
     if not (args.content / "layers.tsv").is_file():
@@ -549,6 +643,16 @@ def main(argv: list[str]) -> int:
     try:
         data_dir = args.data_dir or temp / "data"
         try:
+            if args.every_write:
+                return WriteKillTest(args, temp).run()
+            if args.check:
+                if args.data_dir is None:
+                    print("kill_test: --check needs --data-dir", file=sys.stderr)
+                    return 2
+                test = KillTest(args, args.data_dir, temp)
+                test.check_restart("the store as found", args.seed)
+                print(f"kill_test: checked {args.data_dir}: {len(test.violations)} violations")
+                return 1 if test.violations else 0
             test = KillTest(args, data_dir, temp)
         except (check_level.ContentError, KeyError, ValueError, AttributeError, TypeError) as e:
             print(f"kill_test: the level cannot be read: {e}", file=sys.stderr)

@@ -5,19 +5,34 @@
 #include "core/save/LocalSave.h"
 #include "platform/base/Log.h"
 
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// A stored amount of gold that no play can make below 0 reads (and is stored back) as 0.
+int StoredAmount(const char* key, const char* impossible) {
+    const int value = LocalSave::GetInt(key, 0);
+    if (value >= 0) return value;
+    eng::Log::Error(std::string("CurrencyMgr: the stored \"") + key + "\" holds " + std::to_string(value) + ", which " +
+                    impossible + "; reading 0");
+    LocalSave::SetInt(key, 0);
+    return 0;
+}
+
+}  // namespace
+
+int CurrencyMgr::SaturatingGold(long long sum) {
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 void CurrencyMgr::Init() {
-    m_gold = LocalSave::GetInt(GOLD, 0);
-    m_owed = LocalSave::GetInt(OWED_GOLD, 0);
-    if (m_owed < 0) {
-        eng::Log::Error(std::string("CurrencyMgr: the stored \"") + OWED_GOLD + "\" holds " + std::to_string(m_owed) +
-                        ", which no sale can owe; reading 0");
-        m_owed = 0;
-        LocalSave::SetInt(OWED_GOLD, m_owed);
-    }
+    m_gold = StoredAmount(GOLD, "no purse can hold");
+    m_owed = StoredAmount(OWED_GOLD, "no sale can owe");
     if (LocalSave::HasKey(GOLD_EARNED)) {
-        m_earned = LocalSave::GetInt(GOLD_EARNED, 0);
+        m_earned = StoredAmount(GOLD_EARNED, "no sales can have earned");
     } else {
-        m_earned = m_gold + m_owed;
+        m_earned = SaturatingGold(static_cast<long long>(m_gold) + m_owed);
         LocalSave::SetInt(GOLD_EARNED, m_earned);
     }
     // Filled once per process; a second Init keeps the first prices.
@@ -37,8 +52,8 @@ void CurrencyMgr::SetGold(int value) {
 void CurrencyMgr::CreditSale(int gold) {
     if (gold <= 0) return;
     LocalSave::Batch batch;
-    m_owed += gold;
-    m_earned += gold;
+    m_owed = SaturatingGold(static_cast<long long>(m_owed) + gold);
+    m_earned = SaturatingGold(static_cast<long long>(m_earned) + gold);
     LocalSave::SetInt(OWED_GOLD, m_owed);
     LocalSave::SetInt(GOLD_EARNED, m_earned);
 }
@@ -54,7 +69,8 @@ void CurrencyMgr::PayOwedGold() {
 }
 
 bool CurrencyMgr::PayOwedCoin() {
-    if (m_owed <= 0) return false;
+    // A purse at the largest amount keeps the rest owed rather than wrap round.
+    if (m_owed <= 0 || m_gold == std::numeric_limits<int>::max()) return false;
     LocalSave::Batch batch;
     m_owed -= 1;
     LocalSave::SetInt(OWED_GOLD, m_owed);

@@ -28,9 +28,13 @@ public:
 
     // Reads the gold, what sales still owe and the earnings (a store from before the
     // earnings counter starts it at the gold and the owed gold it holds), and fills the
-    // price table.
+    // price table. A stored amount below 0, which no play can make, reads as 0 with an error
+    // line naming the key, and is stored back so.
     void Init();
     void Clear() {}
+
+    // Gold sums never wrap: past the largest int they stay at it.
+    static int SaturatingGold(long long sum);
 
     // A sale of `gold`: owed and earned from now on. Call it in the batch that takes the
     // sold fish out of the bag.

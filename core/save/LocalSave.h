@@ -28,8 +28,14 @@ public:
     static bool GetBool(std::string_view key, bool defaultValue);
     static void SetBool(std::string_view key, bool value);
     static bool HasKey(std::string_view key);
+    // A stored unlock record: 1, 0 or -1. Anything else reads as 0 (as if never written, so
+    // the level's authored state decides), with an error line naming the key and the value.
+    static int GetRecord(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // What the player is told while progress does not reach the save (the folder belongs to
+    // another game, the save cannot be written, writes fail); empty while it does.
+    static std::string NotSavingNotice();
 
     // Values that change together are written in one batch, so a killed game keeps all of
     // them or none: { LocalSave::Batch batch; LocalSave::SetInt(...); LocalSave::SetInt(...); }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 
 namespace eng {
@@ -24,9 +25,15 @@ const std::set<std::string, std::less<>> NODE_KEYS = {"name",  "tag",        "la
 // Nesting depth of included templates, so a template that includes itself fails cleanly.
 int includeDepth = 0;
 constexpr int MAX_INCLUDE_DEPTH = 16;
+// Bounds on what one template may make, included templates counted in: the deepest shipped
+// one nests 9 objects and the level holds some 3,400, so these are far above any real one
+// while keeping a hostile file from exhausting the stack or the memory.
+constexpr int MAX_OBJECT_DEPTH = 64;
+constexpr std::size_t MAX_OBJECTS = 100000;
 
 struct NodeReader {
     const std::string& file;
+    std::size_t objects = 0;
 
     [[noreturn]] void Fail(const std::string& path, const std::string& problem) const {
         throw ContentError(file + ": " + (path.empty() ? std::string("<root>") : path) + ": " + problem);
@@ -38,8 +45,11 @@ struct NodeReader {
         return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     }
 
-    TemplateNode Read(const json& j, const std::string& parentPath) const {
+    TemplateNode Read(const json& j, const std::string& parentPath, int depth = 1) {
         if (!j.is_object()) Fail(parentPath, "an object must be a JSON object");
+        if (depth > MAX_OBJECT_DEPTH)
+            Fail(parentPath, "objects nest deeper than " + std::to_string(MAX_OBJECT_DEPTH) + " levels");
+        if (++objects > MAX_OBJECTS) Fail(parentPath, "more than " + std::to_string(MAX_OBJECTS) + " objects");
         TemplateNode node;
         std::string path = parentPath;
 
@@ -51,6 +61,13 @@ struct NodeReader {
             auto tpl = Resources::LoadTemplate(included);
             --includeDepth;
             if (!tpl) Fail(parentPath, "included template \"" + included + "\" is missing or broken");
+            // Counted before the copy is made, so ten includes of ten includes of ... stop here.
+            objects += tpl->ObjectCount() - 1;
+            if (objects > MAX_OBJECTS)
+                Fail(parentPath, "more than " + std::to_string(MAX_OBJECTS) + " objects with \"" + included + "\"");
+            if (depth - 1 + tpl->Depth() > MAX_OBJECT_DEPTH)
+                Fail(parentPath, "objects nest deeper than " + std::to_string(MAX_OBJECT_DEPTH) + " levels with \"" +
+                                     included + "\"");
             node = tpl->Root();
         }
 
@@ -103,7 +120,7 @@ struct NodeReader {
         }
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array()) Fail(path, "\"children\" must be a list");
-            for (const auto& child : *it) node.children.push_back(Read(child, path));
+            for (const auto& child : *it) node.children.push_back(Read(child, path, depth + 1));
         }
         return node;
     }
@@ -111,8 +128,21 @@ struct NodeReader {
 
 }  // namespace
 
+namespace {
+
+// Objects in a tree and its depth (the reader has bounded both).
+void Measure(const TemplateNode& node, int depth, std::size_t& objects, int& deepest) {
+    ++objects;
+    deepest = std::max(deepest, depth);
+    for (const TemplateNode& child : node.children) Measure(child, depth + 1, objects, deepest);
+}
+
+}  // namespace
+
 Template::Template(std::string path, std::string sourceFile, TemplateNode rootNode)
-    : resourcePath(std::move(path)), file(std::move(sourceFile)), root(std::move(rootNode)) {}
+    : resourcePath(std::move(path)), file(std::move(sourceFile)), root(std::move(rootNode)) {
+    Measure(root, 1, objectCount, depth);
+}
 
 std::shared_ptr<const Template> Template::Parse(const std::string& resourcePath, const std::string& file,
                                                 const std::string& text) {
@@ -122,7 +152,7 @@ std::shared_ptr<const Template> Template::Parse(const std::string& resourcePath,
     } catch (const json::exception& e) {  // a syntax error, or a number too large for a double
         throw ContentError(file + ": not valid JSON: " + e.what());
     }
-    NodeReader reader{file};
+    NodeReader reader{file, 0};
     return std::make_shared<const Template>(resourcePath, file, reader.Read(document, ""));
 }
 

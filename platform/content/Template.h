@@ -41,6 +41,9 @@ public:
     const std::string& ResourcePath() const { return resourcePath; }
     const std::string& File() const { return file; }
     const TemplateNode& Root() const { return root; }
+    // How many objects one copy makes, and how deeply they nest (the root alone: 1).
+    std::size_t ObjectCount() const { return objectCount; }
+    int Depth() const { return depth; }
 
     // A copy under `parent` (nullptr: the scene root) keeping the template's local placement.
     SceneObject* Instantiate(SceneObject* parent = nullptr) const;
@@ -57,6 +60,8 @@ private:
     std::string resourcePath;
     std::string file;
     TemplateNode root;
+    std::size_t objectCount = 0;
+    int depth = 0;
 };
 
 }  // namespace eng

@@ -1,12 +1,16 @@
 #include "platform/store/SettingsStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <stdio.h>  // renameat2
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -20,9 +24,26 @@ namespace eng {
 
 namespace {
 
-// A writer blocked by another process holding the file gives up after this long rather
-// than freezing the game.
-constexpr int BUSY_TIMEOUT_MS = 500;
+// A writer blocked by another program holding the file gives up after this long, and its
+// writes wait in memory, rather than freezing the game's frame.
+constexpr int BUSY_TIMEOUT_MS = 3;
+// At exit the waiting writes get one last, longer chance.
+constexpr int CLOSING_BUSY_TIMEOUT_MS = 1000;
+// After a failed try the waiting writes are tried again this many frames later, doubling up
+// to the last figure while the failures go on.
+constexpr int FIRST_RETRY_DELAY_FRAMES = 1;
+constexpr int MAX_RETRY_DELAY_FRAMES = 32;
+// The write-ahead log is checkpointed after this many pages and cut back to this size, so a
+// small disk holds it (SQLite's defaults let it grow to 4 MB and keep it there).
+constexpr int WAL_CHECKPOINT_PAGES = 1000;
+constexpr const char* JOURNAL_SIZE_LIMIT_SQL = "PRAGMA journal_size_limit=1048576";
+// Every this many commits the store looks whether the database has grown pages that only the
+// log holds, and if so copies them into the file while there is room: a log cut back on a
+// full disk must never need the file to grow.
+constexpr int GROWTH_CHECK_COMMITS = 16;
+// A test names the write of the store (counted from 1 over the run) that the process is
+// killed just before, as a power cut or a kill at that moment would.
+constexpr const char* KILL_BEFORE_WRITE_VARIABLE = "FISHFARM_STORE_KILL_BEFORE_WRITE";
 
 constexpr const char* SCHEMA_SQL =
     "CREATE TABLE IF NOT EXISTS settings ("
@@ -35,6 +56,8 @@ constexpr const char* HAS_SQL = "SELECT 1 FROM settings WHERE key = ?1";
 constexpr const char* DELETE_SQL = "DELETE FROM settings WHERE key = ?1";
 constexpr const char* DELETE_ALL_SQL = "DELETE FROM settings";
 constexpr const char* COUNT_SQL = "SELECT count(*) FROM settings";
+constexpr const char* BEGIN_SQL = "BEGIN IMMEDIATE";
+constexpr const char* COMMIT_SQL = "COMMIT";
 
 // Resets a statement and drops its bindings when the current call is done with it, so no
 // bound key outlives the call.
@@ -101,7 +124,7 @@ int CheckIntegrity(sqlite3* db, std::string& result) {
 }
 
 // Checks an existing settings table before anything writes to the file, so a database of
-// another program is moved aside exactly as it was. True when the table is ours or absent.
+// another program is left exactly as it was. True when the table is ours or absent.
 bool HasOurLayout(sqlite3* db, std::string& columns, int& rc) {
   sqlite3_stmt* statement = nullptr;
   rc = sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &statement, nullptr);
@@ -210,12 +233,37 @@ bool SettingsStore::IsOpen() const { return !file.empty(); }
 
 const std::filesystem::path& SettingsStore::File() const { return file; }
 
+SettingsStore::Trouble SettingsStore::SaveTrouble() const {
+  if (IsOpen() && (!waiting.empty() || waitingDeleteAll || batchDeferred)) return Trouble::WritesFailing;
+  return trouble;
+}
+
 bool SettingsStore::Usable() const { return db != nullptr && upsertStatement != nullptr; }
 
 void SettingsStore::CloseDatabase() {
   CommitOpenBatch();
+  if (IsOpen() && Usable() && WaitingWrites() > 0) {
+    // The last chance for what waits: a little longer than a frame may wait.
+    sqlite3_busy_timeout(db, CLOSING_BUSY_TIMEOUT_MS);
+    std::string reason;
+    if (!CommitInOne(false, reason)) {
+      std::string keys;
+      for (const auto& [key, write] : waiting) keys += (keys.empty() ? "" : ", ") + Quoted(key);
+      Log::Error("Settings store: " + FormatInt(static_cast<long long>(WaitingWrites())) + " write(s) never reached " +
+                 QuotedPath(file) + " and are lost (" + reason + "): " + (keys.empty() ? "a DeleteAll" : keys));
+    }
+  }
+  if (killBeforeWrite > 0 && IsOpen()) {
+    Log::Info("Settings store: " + FormatInt(fileWrites) + " write(s) reached " + QuotedPath(file));
+  }
+  killBeforeWrite = fileWrites = 0;
+  waiting.clear();
+  waitingDeleteAll = false;
+  reportedKeys.clear();
+  batchWrites.clear();
+  retryDelayFrames = framesToRetry = 0;
   for (sqlite3_stmt** statement : {&selectStatement, &upsertStatement, &hasStatement, &deleteStatement,
-                                   &deleteAllStatement, &countStatement}) {
+                                   &deleteAllStatement, &countStatement, &beginStatement, &commitStatement}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -226,6 +274,7 @@ void SettingsStore::CloseDatabase() {
 void SettingsStore::OpenMemory() {
   CloseDatabase();
   file.clear();
+  trouble = Trouble::InMemory;
   std::string reason;
   if (OpenDatabase(":memory:", true, reason) != OpenFailure::None) {
     CloseDatabase();
@@ -237,8 +286,8 @@ void SettingsStore::Close() { OpenMemory(); }
 
 namespace {
 
-// Errors that say the file itself is unusable; anything else (locked, disk full, I/O) may
-// pass, so the file is left where it is.
+// Errors that say the file itself is unusable; anything else (locked, disk full, I/O, no
+// right to write) may pass, so the file is left where it is.
 bool MeansBroken(int rc) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -246,11 +295,17 @@ bool MeansBroken(int rc) {
     case SQLITE_FULL:
     case SQLITE_NOMEM:
     case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
       return false;
     default:
       return true;
   }
 }
+
+// Failures a smaller write-ahead log may cure: the disk is full, or the file may not grow.
+bool MeansNoRoom(int rc) { return (rc & 0xff) == SQLITE_FULL || rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_TRUNCATE; }
 
 constexpr char SQLITE_HEADER[] = "SQLite format 3";  // with its final '\0', 16 bytes
 // The store format this build reads and writes. A build that changes the table layout
@@ -261,6 +316,66 @@ constexpr int STORE_FORMAT = 0;
 std::string NewerFormat(int format) {
   return "it is in store format " + FormatInt(format) + ", written by a newer build of the game (this build knows format " +
          FormatInt(STORE_FORMAT) + " and leaves the file exactly as it is)";
+}
+
+bool Writable(const std::filesystem::path& path) { return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
+// Whether the folder or an existing file forbids this process to write.
+bool WriteForbidden(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  if (!Writable(folder)) return true;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error)) && !Writable(path);
+}
+
+// Counts the objects in the file besides our table: a database that holds only others
+// belongs to another program.
+int CountOtherTables(sqlite3* db, bool& hasOurs, int& rc) {
+  sqlite3_stmt* statement = nullptr;
+  rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr);
+  int others = 0;
+  hasOurs = false;
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = sqlite3_step(statement);
+    if (rc != SQLITE_ROW) break;
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    if (name != nullptr && std::strcmp(name, "settings") == 0)
+      hasOurs = true;
+    else
+      ++others;
+  }
+  sqlite3_finalize(statement);
+  rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+  return others;
+}
+
+// Looks at a sound database: None when it is ours (or empty), Unavailable with a reason when
+// it belongs to a newer build or another program.
+int JudgeContents(sqlite3* check, std::string& reason, bool& foreign) {
+  foreign = false;
+  std::string format;
+  int rc = QueryText(check, "PRAGMA user_version", format);
+  if (rc != SQLITE_OK) return rc;
+  if (const auto number = ParseInt(format); number && *number != STORE_FORMAT) {
+    reason = NewerFormat(*number);
+    foreign = true;
+    return SQLITE_OK;
+  }
+  bool hasOurs = false;
+  const int others = CountOtherTables(check, hasOurs, rc);
+  if (rc != SQLITE_OK) return rc;
+  std::string columns;
+  const bool ours = HasOurLayout(check, columns, rc);
+  if (rc != SQLITE_OK) return rc;
+  if (!ours) {
+    reason = "it belongs to another program: its settings table has other columns (" + columns +
+             "); the file is left as it is";
+    foreign = true;
+  } else if (!hasOurs && others > 0) {
+    reason = "it belongs to another program (a database without the game's settings table); the file is left as it is";
+    foreign = true;
+  }
+  return SQLITE_OK;
 }
 
 }  // namespace
@@ -304,26 +419,25 @@ SettingsStore::OpenFailure SettingsStore::InspectFile(const std::filesystem::pat
   rc = CheckIntegrity(check, findings);
   if (rc != SQLITE_OK) return finish(rc, sqlite3_errmsg(check));
   if (findings != "ok") return finish(SQLITE_CORRUPT, "integrity check failed: " + findings);
-  // A sound file of another format is a newer build's store: its layout is not for this
-  // build to judge, so it is not moved aside either.
-  std::string format;
-  rc = QueryText(check, "PRAGMA user_version", format);
+  // A sound file of another format is a newer build's store, and one without our table
+  // another program's: neither is for this build to judge, so neither is moved aside.
+  bool foreign = false;
+  std::string judged;
+  rc = JudgeContents(check, judged, foreign);
   if (rc != SQLITE_OK) return finish(rc, sqlite3_errmsg(check));
-  if (const auto number = ParseInt(format); number && *number != STORE_FORMAT) {
+  if (foreign) {
     sqlite3_close_v2(check);
-    reason = NewerFormat(*number);
+    reason = judged;
     return OpenFailure::Unavailable;
   }
-  std::string columns;
-  const bool ours = HasOurLayout(check, columns, rc);
-  if (rc != SQLITE_OK) return finish(rc, sqlite3_errmsg(check));
-  if (!ours) return finish(SQLITE_ERROR, "its settings table has other columns (" + columns + ")");
   return finish(SQLITE_OK, "");
 }
 
 SettingsStore::OpenFailure SettingsStore::OpenDatabase(const std::string& name, bool inMemory, std::string& reason) {
+  openBusy = false;
   auto fail = [&](int rc, std::string text) {
     reason = std::move(text);
+    openBusy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
     return MeansBroken(rc) ? OpenFailure::Broken : OpenFailure::Unavailable;
   };
 
@@ -346,6 +460,13 @@ SettingsStore::OpenFailure SettingsStore::OpenDatabase(const std::string& name, 
   if (!inMemory) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
     std::string mode;
+    // Set before the first read, so the log's index lives in this process's memory and
+    // never in a shared file; the lock is taken at once, so a busy file shows here.
+    if (sharing == Sharing::Exclusive) {
+      rc = QueryText(db, "PRAGMA locking_mode=EXCLUSIVE", mode);
+      if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    }
     rc = QueryText(db, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
     if (mode != "wal") {
@@ -353,7 +474,9 @@ SettingsStore::OpenFailure SettingsStore::OpenDatabase(const std::string& name, 
                    "\"); writes are slower");
     }
     std::string ignored;
-    rc = QueryText(db, "PRAGMA synchronous=NORMAL", ignored);
+    rc = QueryText(db, sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", ignored);
+    if (rc == SQLITE_OK) rc = QueryText(db, JOURNAL_SIZE_LIMIT_SQL, ignored);
+    if (rc == SQLITE_OK) rc = sqlite3_wal_autocheckpoint(db, WAL_CHECKPOINT_PAGES);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
   }
 
@@ -361,8 +484,9 @@ SettingsStore::OpenFailure SettingsStore::OpenDatabase(const std::string& name, 
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
 
   const std::pair<sqlite3_stmt**, const char*> statements[] = {
-      {&selectStatement, SELECT_SQL}, {&upsertStatement, UPSERT_SQL},         {&hasStatement, HAS_SQL},
-      {&deleteStatement, DELETE_SQL}, {&deleteAllStatement, DELETE_ALL_SQL}, {&countStatement, COUNT_SQL}};
+      {&selectStatement, SELECT_SQL},         {&upsertStatement, UPSERT_SQL}, {&hasStatement, HAS_SQL},
+      {&deleteStatement, DELETE_SQL},         {&deleteAllStatement, DELETE_ALL_SQL},
+      {&countStatement, COUNT_SQL},           {&beginStatement, BEGIN_SQL},   {&commitStatement, COMMIT_SQL}};
   for (const auto& [statement, sql] : statements) {
     rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
@@ -370,19 +494,25 @@ SettingsStore::OpenFailure SettingsStore::OpenDatabase(const std::string& name, 
   return OpenFailure::None;
 }
 
-bool SettingsStore::Open(const std::filesystem::path& target) {
+bool SettingsStore::Open(const std::filesystem::path& given, Sync wanted, Sharing wantedSharing) {
   const std::size_t memoryKeys = IsOpen() ? 0 : KeyCount();
   CloseDatabase();
   file.clear();
+  sync = wanted;
+  sharing = wantedSharing;
 
   auto fallBack = [&](const std::string& message) {
     Log::Error(message + "; settings are kept in memory only and will be lost at exit");
     OpenMemory();
+    trouble = Trouble::Unavailable;
     return false;
   };
 
-  if (target.empty()) return fallBack("Settings store: no file given");
+  if (given.empty()) return fallBack("Settings store: no file given");
   std::error_code error;
+  // An absolute name can never read as an address ("file:..."), whatever the folder is called.
+  std::filesystem::path target = std::filesystem::absolute(given, error);
+  if (error) target = given;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
   if (error) {
     return fallBack("Settings store: cannot create the folder " + QuotedPath(target.parent_path()) + " for " +
@@ -390,6 +520,27 @@ bool SettingsStore::Open(const std::filesystem::path& target) {
   }
 
   std::string reason;
+  if (WriteForbidden(target)) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(target, ignored))) {
+      return fallBack("Settings store: cannot use " + QuotedPath(target) + ": its folder cannot be written");
+    }
+    // A save that may be read but not written is played from memory and left as it is.
+    OpenMemory();
+    if (!LoadCopy(target, reason)) {
+      OpenMemory();
+      trouble = Trouble::Unavailable;
+      Log::Error("Settings store: " + QuotedPath(target) + " cannot be written and could not be read (" + reason +
+                 "); the file is left as it is and settings are kept in memory only and will be lost at exit");
+      return false;
+    }
+    trouble = Trouble::ReadOnly;
+    Log::Error("Settings store: " + QuotedPath(target) +
+               " cannot be written (read-only file or folder); the game plays from what it holds, the file is "
+               "left as it is, and progress is kept in memory only and will be lost at exit");
+    return false;
+  }
+
   OpenFailure failure = InspectFile(target, reason);
   if (failure == OpenFailure::None) failure = OpenDatabase(target.string(), false, reason);
   if (failure == OpenFailure::Broken) {
@@ -406,10 +557,28 @@ bool SettingsStore::Open(const std::filesystem::path& target) {
   }
   if (failure != OpenFailure::None) {
     CloseDatabase();
+    if (openBusy) {
+      // Another program holds the file: play at once from what it holds, and never write it.
+      OpenMemory();
+      std::string copyReason;
+      if (LoadCopy(target, copyReason)) {
+        trouble = Trouble::InUse;
+        Log::Error("Settings store: cannot use " + QuotedPath(target) + ": " + reason +
+                   " (another program holds it); the game plays from what it holds, never writes it, and progress "
+                   "is kept in memory only and will be lost at exit");
+        return false;
+      }
+    }
     return fallBack("Settings store: cannot use " + QuotedPath(target) + ": " + reason);
   }
 
   file = target;
+  trouble = Trouble::None;
+  checkpointedPages = 0;
+  AfterFileCommit(true);  // what an earlier, killed run left only in the log goes into the file
+  fileWrites = 0;
+  killBeforeWrite = 0;
+  if (const char* kill = std::getenv(KILL_BEFORE_WRITE_VARIABLE)) killBeforeWrite = ParseInt(kill).value_or(0);
   if (memoryKeys > 0) {
     Log::Warning("Settings store: " + FormatInt(static_cast<long long>(memoryKeys)) +
                  " key(s) written before " + QuotedPath(target) + " was opened were dropped; the file's values stand");
@@ -417,11 +586,138 @@ bool SettingsStore::Open(const std::filesystem::path& target) {
   return true;
 }
 
+bool SettingsStore::OpenCopy(const std::filesystem::path& given, std::string_view why) {
+  CloseDatabase();
+  OpenMemory();
+  std::error_code error;
+  std::filesystem::path target = std::filesystem::absolute(given, error);
+  if (error) target = given;
+  std::string reason;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
+    reason = "there is no such file yet";
+  } else if (InspectFile(target, reason) == OpenFailure::None && LoadCopy(target, reason)) {
+    trouble = Trouble::InUse;
+    Log::Error(std::string(why) + "; the game plays from what " + QuotedPath(target) +
+               " holds, never writes it, and progress is kept in memory only and will be lost at exit");
+    return true;
+  }
+  OpenMemory();
+  trouble = Trouble::InUse;
+  Log::Error(std::string(why) + "; " + QuotedPath(target) + " could not be read (" + reason +
+             "), so the game starts empty; settings are kept in memory only and will be lost at exit");
+  return false;
+}
+
+namespace {
+
+// A database image read whole from the file, for a folder where SQLite cannot set up its
+// shared-memory file. Marked as a rollback-journal image, which memory databases can read.
+sqlite3* DeserializeFile(const std::filesystem::path& path, std::string& reason) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  std::string bytes;
+  char chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, got);
+  std::fclose(in);
+  if (bytes.size() < 100 || std::memcmp(bytes.data(), SQLITE_HEADER, sizeof SQLITE_HEADER) != 0) {
+    reason = "it is not a database";
+    return nullptr;
+  }
+  bytes[18] = bytes[19] = 1;
+  sqlite3* image = nullptr;
+  if (sqlite3_open_v2(":memory:", &image, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+    reason = "out of memory";
+    sqlite3_close_v2(image);
+    return nullptr;
+  }
+  auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+  if (buffer == nullptr) {
+    reason = "out of memory";
+    sqlite3_close_v2(image);
+    return nullptr;
+  }
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  const int rc = sqlite3_deserialize(image, "main", buffer, static_cast<sqlite3_int64>(bytes.size()),
+                                     static_cast<sqlite3_int64>(bytes.size()),
+                                     SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+  if (rc != SQLITE_OK) {
+    reason = sqlite3_errstr(rc);
+    sqlite3_close_v2(image);
+    return nullptr;
+  }
+  return image;
+}
+
+}  // namespace
+
+bool SettingsStore::LoadCopy(const std::filesystem::path& path, std::string& reason) {
+  sqlite3* source = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+  std::string findings;
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(source, BUSY_TIMEOUT_MS);
+    rc = CheckIntegrity(source, findings);
+  }
+  if (rc != SQLITE_OK) {
+    // A write-ahead-log store in a read-only folder without its shared-memory file (the last
+    // game closed cleanly, so its log is empty): read the file's bytes instead.
+    sqlite3_close_v2(source);
+    source = DeserializeFile(path, reason);
+    if (source == nullptr) return false;
+    rc = CheckIntegrity(source, findings);
+  }
+  auto finish = [&](bool ok, std::string text) {
+    if (!ok) reason = std::move(text);
+    sqlite3_close_v2(source);
+    return ok;
+  };
+  if (rc != SQLITE_OK) return finish(false, sqlite3_errmsg(source));
+  if (findings != "ok") return finish(false, "integrity check failed: " + findings);
+  bool foreign = false;
+  std::string judged;
+  rc = JudgeContents(source, judged, foreign);
+  if (rc != SQLITE_OK) return finish(false, sqlite3_errmsg(source));
+  if (foreign) return finish(false, judged);
+  bool hasOurs = false;
+  CountOtherTables(source, hasOurs, rc);
+  if (!hasOurs) return finish(true, "");  // an empty database: nothing to copy
+  // Row by row into the in-memory store, so its own table and statements stay as they are.
+  sqlite3_stmt* rows = nullptr;
+  rc = sqlite3_prepare_v2(source, "SELECT key, kind, value FROM settings", -1, &rows, nullptr);
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = sqlite3_step(rows);
+    if (rc != SQLITE_ROW) break;
+    StatementReset reset(upsertStatement);
+    int bound = sqlite3_bind_value(upsertStatement, 1, sqlite3_column_value(rows, 0));
+    if (bound == SQLITE_OK) bound = sqlite3_bind_value(upsertStatement, 2, sqlite3_column_value(rows, 1));
+    if (bound == SQLITE_OK) bound = sqlite3_bind_value(upsertStatement, 3, sqlite3_column_value(rows, 2));
+    if (bound != SQLITE_OK || sqlite3_step(upsertStatement) != SQLITE_DONE) {
+      rc = SQLITE_NOMEM;
+      break;
+    }
+  }
+  sqlite3_finalize(rows);
+  if (rc != SQLITE_DONE) return finish(false, sqlite3_errmsg(source));
+  return finish(true, "");
+}
+
 void SettingsStore::LogFailure(std::string_view action, std::string_view key) const {
   const std::string where = file.empty() ? std::string("the in-memory store") : QuotedPath(file);
   const std::string message = db != nullptr ? sqlite3_errmsg(db) : "the store is not available";
   Log::Error("Settings store: could not " + std::string(action) + " key " + Quoted(key) + " in " + where + ": " +
              message);
+}
+
+const SettingsStore::Write* SettingsStore::FindWaiting(std::string_view key) const {
+  if (waiting.empty() && !waitingDeleteAll) return nullptr;
+  const auto found = waiting.find(key);
+  if (found != waiting.end()) return &found->second;
+  // Behind a waiting DeleteAll every key the file holds is gone.
+  static const Write ERASED{Kind::Int, true, 0, 0, {}};
+  return waitingDeleteAll ? &ERASED : nullptr;
 }
 
 bool SettingsStore::FindRow(std::string_view key, Kind kind) const {
@@ -435,6 +731,7 @@ bool SettingsStore::FindRow(std::string_view key, Kind kind) const {
 
 std::optional<SettingsStore::Kind> SettingsStore::KindOf(std::string_view key) const {
   if (!Usable()) return std::nullopt;
+  if (const Write* w = FindWaiting(key)) return w->erase ? std::nullopt : std::optional<Kind>(w->kind);
   StatementReset reset(selectStatement);
   int rc = BindKey(selectStatement, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(selectStatement);
@@ -445,6 +742,7 @@ std::optional<SettingsStore::Kind> SettingsStore::KindOf(std::string_view key) c
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
   if (!Usable()) return defaultValue;
+  if (const Write* w = FindWaiting(key)) return !w->erase && w->kind == Kind::Int ? w->number : defaultValue;
   StatementReset reset(selectStatement);
   if (!FindRow(key, Kind::Int) || sqlite3_column_type(selectStatement, 1) != SQLITE_INTEGER) return defaultValue;
   const sqlite3_int64 value = sqlite3_column_int64(selectStatement, 1);
@@ -454,6 +752,7 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
 
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
   if (!Usable()) return defaultValue;
+  if (const Write* w = FindWaiting(key)) return !w->erase && w->kind == Kind::Float ? w->real : defaultValue;
   StatementReset reset(selectStatement);
   if (!FindRow(key, Kind::Float)) return defaultValue;
   switch (sqlite3_column_type(selectStatement, 1)) {
@@ -465,6 +764,7 @@ float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
   if (!Usable()) return std::string(defaultValue);
+  if (const Write* w = FindWaiting(key)) return !w->erase && w->kind == Kind::Text ? w->text : std::string(defaultValue);
   StatementReset reset(selectStatement);
   if (!FindRow(key, Kind::Text) || sqlite3_column_type(selectStatement, 1) != SQLITE_TEXT) {
     return std::string(defaultValue);
@@ -474,45 +774,101 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
   return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
 }
 
-int SettingsStore::BindWrite(std::string_view key, Kind kind) {
-  int rc = BindKey(upsertStatement, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsertStatement, 2, static_cast<int>(kind));
-  return rc;
+int SettingsStore::Apply(std::string_view key, const Write& write) {
+  sqlite3_stmt* statement = write.erase ? deleteStatement : upsertStatement;
+  StatementReset reset(statement);
+  int rc = BindKey(statement, key);
+  if (write.erase) return rc == SQLITE_OK ? sqlite3_step(statement) : rc;
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int(statement, 2, static_cast<int>(write.kind));
+  if (rc == SQLITE_OK) {
+    switch (write.kind) {
+      case Kind::Int: rc = sqlite3_bind_int(statement, 3, write.number); break;
+      // A double holds every float exactly, so the value reads back bit for bit.
+      case Kind::Float: rc = sqlite3_bind_double(statement, 3, static_cast<double>(write.real)); break;
+      case Kind::Text:
+        rc = sqlite3_bind_text64(statement, 3, write.text.data(), write.text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        break;
+    }
+  }
+  return rc == SQLITE_OK ? sqlite3_step(statement) : rc;
 }
 
-void SettingsStore::FinishWrite(int bindResult, std::string_view key) {
-  int rc = bindResult;
-  if (rc == SQLITE_OK) rc = sqlite3_step(upsertStatement);
-  if (rc != SQLITE_DONE) LogFailure("write", key);
+void SettingsStore::AfterFileCommit(bool force) {
+  if (!force && ++commitsSinceGrowthCheck < GROWTH_CHECK_COMMITS) return;
+  commitsSinceGrowthCheck = 0;
+  std::string pages;
+  if (QueryText(db, "PRAGMA page_count", pages) != SQLITE_OK) return;
+  const long long count = ParseInt(pages).value_or(0);
+  if (count <= checkpointedPages) return;
+  std::string ignored;
+  if (QueryText(db, "PRAGMA wal_checkpoint(PASSIVE)", ignored) == SQLITE_OK) checkpointedPages = count;
 }
 
-void SettingsStore::SetInt(std::string_view key, int value) {
-  if (!Usable()) return LogFailure("write", key);
-  StatementReset reset(upsertStatement);
-  int rc = BindWrite(key, Kind::Int);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsertStatement, 3, value);
-  FinishWrite(rc, key);
+void SettingsStore::BeforeFileWrite() {
+  ++fileWrites;
+  if (killBeforeWrite > 0 && fileWrites == killBeforeWrite) raise(SIGKILL);
 }
 
-void SettingsStore::SetFloat(std::string_view key, float value) {
-  if (!Usable()) return LogFailure("write", key);
-  StatementReset reset(upsertStatement);
-  int rc = BindWrite(key, Kind::Float);
-  // A double holds every float exactly, so the value reads back bit for bit.
-  if (rc == SQLITE_OK) rc = sqlite3_bind_double(upsertStatement, 3, static_cast<double>(value));
-  FinishWrite(rc, key);
+void SettingsStore::Wait(std::string_view key, Write write) {
+  const auto found = waiting.find(key);
+  if (found != waiting.end())
+    found->second = std::move(write);
+  else
+    waiting.emplace(std::string(key), std::move(write));
 }
+
+void SettingsStore::ReportWaiting(const std::vector<std::string>& keys, const std::string& reason) {
+  std::string named;
+  for (const std::string& key : keys) {
+    if (reportedKeys.contains(key)) continue;
+    reportedKeys.insert(key);
+    named += (named.empty() ? "" : ", ") + Quoted(key);
+  }
+  if (framesToRetry == 0 && retryDelayFrames == 0) framesToRetry = retryDelayFrames = FIRST_RETRY_DELAY_FRAMES;
+  if (named.empty()) return;
+  Log::Error("Settings store: could not write " + named + " to " + QuotedPath(file) + " (" + reason +
+             "); kept in memory and tried again, whole, on a later frame");
+}
+
+void SettingsStore::Put(std::string_view key, Write write) {
+  if (!Usable()) return LogFailure(write.erase ? "delete" : "write", key);
+  if (!IsOpen()) {
+    if (Apply(key, write) != SQLITE_DONE) LogFailure(write.erase ? "delete" : "write", key);
+    return;
+  }
+  if (Deferring()) {
+    if (batchDepth > 0) batchWrites.emplace_back(std::string(key), write);
+    Wait(key, std::move(write));
+    // A lone write joining the queue names itself; a batch names its keys when it ends.
+    if (batchDepth == 0) ReportWaiting({std::string(key)}, "it waits behind earlier writes");
+    return;
+  }
+  if (batchBegun) {
+    batchWrites.emplace_back(std::string(key), write);
+    if (Apply(key, write) != SQLITE_DONE) DeferOpenBatch(sqlite3_errmsg(db));
+    return;
+  }
+  // A lone write is its own transaction.
+  BeforeFileWrite();
+  int rc = Apply(key, write);
+  if (rc != SQLITE_DONE && MeansNoRoom(rc) && TruncateLog()) rc = Apply(key, write);
+  if (rc == SQLITE_DONE) return AfterFileCommit(false);
+  const std::string reason = sqlite3_errmsg(db);
+  Wait(key, std::move(write));
+  ReportWaiting({std::string(key)}, reason);
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) { Put(key, Write{Kind::Int, false, value, 0, {}}); }
+
+void SettingsStore::SetFloat(std::string_view key, float value) { Put(key, Write{Kind::Float, false, 0, value, {}}); }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
-  if (!Usable()) return LogFailure("write", key);
-  StatementReset reset(upsertStatement);
-  int rc = BindWrite(key, Kind::Text);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_text64(upsertStatement, 3, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-  FinishWrite(rc, key);
+  Put(key, Write{Kind::Text, false, 0, 0, std::string(value)});
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
   if (!Usable()) return false;
+  if (const Write* w = FindWaiting(key)) return !w->erase;
   StatementReset reset(hasStatement);
   int rc = BindKey(hasStatement, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(hasStatement);
@@ -528,17 +884,28 @@ void SettingsStore::RunKeyStatement(sqlite3_stmt* statement, std::string_view ke
   if (rc != SQLITE_DONE) LogFailure(action, key);
 }
 
-void SettingsStore::DeleteKey(std::string_view key) {
-  if (!Usable()) return LogFailure("delete", key);
-  RunKeyStatement(deleteStatement, key, "delete");
-}
+void SettingsStore::DeleteKey(std::string_view key) { Put(key, Write{Kind::Int, true, 0, 0, {}}); }
 
 void SettingsStore::DeleteAll() {
   if (!Usable()) return;
-  StatementReset reset(deleteAllStatement);
-  if (sqlite3_step(deleteAllStatement) != SQLITE_DONE) {
-    Log::Error("Settings store: could not delete every key in " + QuotedPath(file) + ": " + sqlite3_errmsg(db));
+  if (IsOpen() && (Deferring() || batchBegun)) {
+    // Everything written before is gone too; a batch's own earlier writes go with it.
+    if (batchBegun) DeferOpenBatch("it waits behind earlier writes");
+    waiting.clear();
+    batchWrites.clear();
+    waitingDeleteAll = true;
+    return;
   }
+  if (IsOpen()) BeforeFileWrite();
+  StatementReset reset(deleteAllStatement);
+  if (sqlite3_step(deleteAllStatement) == SQLITE_DONE) return;
+  if (!IsOpen()) {
+    Log::Error(std::string("Settings store: could not delete every key in the in-memory store: ") + sqlite3_errmsg(db));
+    return;
+  }
+  const std::string reason = sqlite3_errmsg(db);
+  waitingDeleteAll = true;
+  ReportWaiting({"(every key)"}, reason);
 }
 
 bool SettingsStore::RunTransactionStatement(const char* sql) {
@@ -549,11 +916,79 @@ bool SettingsStore::RunTransactionStatement(const char* sql) {
   return false;
 }
 
+namespace {
+
+int StepOnce(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+}  // namespace
+
+void SettingsStore::DeferOpenBatch(std::string reason) {
+  if (batchBegun && sqlite3_get_autocommit(db) == 0) RunTransactionStatement("ROLLBACK");
+  batchBegun = false;
+  batchDeferred = true;
+  if (batchFailure.empty()) batchFailure = std::move(reason);
+  for (const auto& [key, write] : batchWrites) Wait(key, write);
+}
+
 void SettingsStore::BeginBatch() {
   if (batchDepth++ > 0) return;
-  // IMMEDIATE takes the write lock now, so the commit cannot find the file busy later. When
-  // SQLite refuses, the writes of the batch still land, each on its own.
-  batchBegun = Usable() && RunTransactionStatement("BEGIN IMMEDIATE");
+  batchWrites.clear();
+  batchFailure.clear();
+  batchDeferred = false;
+  batchBegun = false;
+  if (!Usable()) return;
+  if (IsOpen() && Deferring()) {
+    batchDeferred = true;  // behind the writes that wait, in order
+    return;
+  }
+  // IMMEDIATE takes the write lock now, so the commit cannot find the file busy later.
+  batchBegun = StepOnce(beginStatement) == SQLITE_OK;
+  if (!batchBegun && IsOpen()) {
+    batchDeferred = true;
+    batchFailure = sqlite3_errmsg(db);
+  }
+}
+
+bool SettingsStore::TruncateLog() {
+  // Everything the log holds goes into the file, and the log is cut to nothing.
+  if (!logCutBefore) {
+    logCutBefore = true;
+    Log::Warning("Settings store: no room to write to " + QuotedPath(file) +
+                 " (the disk is full or the file may not grow); its write-ahead log is cut back and the write tried "
+                 "again (said once a run)");
+  }
+  std::string ignored;
+  return QueryText(db, "PRAGMA wal_checkpoint(TRUNCATE)", ignored) == SQLITE_OK;
+}
+
+bool SettingsStore::CommitInOne(bool fromBatch, std::string& reason) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    BeforeFileWrite();
+    int rc = fromBatch && attempt == 0 ? SQLITE_OK : StepOnce(beginStatement);
+    if (rc == SQLITE_OK && !(fromBatch && attempt == 0)) {
+      if (fromBatch) {
+        for (const auto& [key, write] : batchWrites)
+          if (rc == SQLITE_OK) rc = Apply(key, write) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+      } else {
+        if (waitingDeleteAll) rc = StepOnce(deleteAllStatement);
+        for (const auto& [key, write] : waiting)
+          if (rc == SQLITE_OK) rc = Apply(key, write) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+      }
+    }
+    if (rc == SQLITE_OK) rc = StepOnce(commitStatement);
+    if (rc == SQLITE_OK) {
+      AfterFileCommit(false);
+      return true;
+    }
+    reason = sqlite3_errmsg(db);
+    if (sqlite3_get_autocommit(db) == 0) RunTransactionStatement("ROLLBACK");
+    if (attempt > 0 || !MeansNoRoom(rc) || !TruncateLog()) return false;
+  }
+  return false;
 }
 
 void SettingsStore::CommitBatch() {
@@ -561,11 +996,51 @@ void SettingsStore::CommitBatch() {
     Log::Error("Settings store: CommitBatch without a BeginBatch");
     return;
   }
-  if (--batchDepth > 0 || !batchBegun) return;
+  if (--batchDepth > 0) return;
+  std::vector<std::string> keys;
+  if (batchDeferred) {
+    batchDeferred = false;
+    for (const auto& [key, write] : batchWrites) keys.push_back(key);
+    ReportWaiting(keys, batchFailure.empty() ? "it waits behind earlier writes" : batchFailure);
+    batchWrites.clear();
+    return;
+  }
+  if (!batchBegun) return;
   batchBegun = false;
-  // A commit that fails leaves the transaction open; rolling it back keeps later writes from
-  // joining a transaction that never ends.
-  if (!RunTransactionStatement("COMMIT") && sqlite3_get_autocommit(db) == 0) RunTransactionStatement("ROLLBACK");
+  if (!IsOpen()) {
+    if (StepOnce(commitStatement) != SQLITE_OK && sqlite3_get_autocommit(db) == 0) RunTransactionStatement("ROLLBACK");
+    return;
+  }
+  std::string reason;
+  if (!CommitInOne(true, reason)) {
+    for (const auto& [key, write] : batchWrites) {
+      Wait(key, write);
+      keys.push_back(key);
+    }
+    ReportWaiting(keys, reason);
+  }
+  batchWrites.clear();
+}
+
+void SettingsStore::RetryWaitingWrites() {
+  if (!IsOpen() || !Usable() || batchDepth > 0 || WaitingWrites() == 0) return;
+  if (framesToRetry > 0) {
+    --framesToRetry;
+    return;
+  }
+  std::string reason;
+  const std::size_t count = WaitingWrites();
+  if (CommitInOne(false, reason)) {
+    waiting.clear();
+    waitingDeleteAll = false;
+    reportedKeys.clear();
+    framesToRetry = retryDelayFrames = 0;
+    Log::Warning("Settings store: the " + FormatInt(static_cast<long long>(count)) + " write(s) that waited reached " +
+                 QuotedPath(file) + "; progress is saved again");
+    return;
+  }
+  retryDelayFrames = std::min(MAX_RETRY_DELAY_FRAMES, std::max(FIRST_RETRY_DELAY_FRAMES, retryDelayFrames * 2));
+  framesToRetry = retryDelayFrames;
 }
 
 void SettingsStore::CommitOpenBatch() {

@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,6 +20,13 @@ namespace eng {
 // transaction and is in the file's write-ahead log when it returns, so a killed process
 // loses no write that returned. Reads go to the file every time (no cache), so another
 // process's writes are seen at once.
+//
+// The file is never waited on for more than a few milliseconds. A write or batch that cannot
+// reach it (another program holds its write lock, the disk is full) waits in memory, whole,
+// and so does every later write, to keep their order; RetryWaitingWrites, called once a
+// frame, tries them again as one transaction, so a killed game keeps either all of them or
+// none. Reads see the waiting values. A failed commit for want of room first shrinks the
+// write-ahead log to nothing and tries once more.
 //
 // Kinds: writing a key with another kind replaces it. A reader of the wrong kind gets its
 // default (an int key read with GetFloat gives the float default, and so on), like an
@@ -30,6 +40,19 @@ namespace eng {
 class SettingsStore {
 public:
   enum class Kind : std::int32_t { Int = 0, Float = 1, Text = 2 };
+  // How hard a commit holds on: Normal survives a crashed or killed game, Full a power loss
+  // too (a disk flush with every commit).
+  enum class Sync : std::int32_t { Normal = 0, Full = 1 };
+  // Shared: other connections and processes may read and write the file too (each
+  // transaction then takes and drops the file's locks). Exclusive: this store holds the file
+  // from Open to Close, nobody else can read or write it, and a transaction costs no lock
+  // calls at all; the game's own save is opened so.
+  enum class Sharing : std::int32_t { Shared = 0, Exclusive = 1 };
+  // Why progress is not reaching a file, for the player.
+  // InMemory: never opened (tests, tools); Unavailable: the file could not be used at all.
+  enum class Trouble : std::int32_t {
+    None = 0, InMemory = 1, Unavailable = 2, ReadOnly = 3, InUse = 4, WritesFailing = 5
+  };
 
   // A store that works in memory until Open is called.
   SettingsStore();
@@ -37,21 +60,35 @@ public:
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
-  // Opens (or creates) the store file and its folders. A file that cannot be opened, is
-  // not a database, fails the integrity check or holds another table layout is moved
-  // aside as "<name>.broken-<YYYYMMDD-HHMMSS>[-N]" (kept, never deleted, with its -wal and
-  // -shm files), an error line names the file and the new name, and a fresh store is
-  // created in its place.
+  // Opens (or creates) the store file and its folders. A file that is not a database or
+  // fails the integrity check is moved aside as "<name>.broken-<YYYYMMDD-HHMMSS>[-N]" (kept,
+  // never deleted, with its -wal and -shm files), an error line names the file and the new
+  // name, and a fresh store is created in its place.
   // Returns false (and logs an error) when no file store can be made: the folder cannot be
-  // created or written, the disk is full, the file is locked by another process, or a newer
-  // build of the game wrote it in a store format this build does not know (such a file is
-  // left untouched, never moved). The store then works in memory.
+  // created, the disk is full, the file is locked by another process, the file belongs to
+  // another program (a database without our table) or a newer build of the game wrote it in
+  // a store format this build does not know. Such a file is left untouched, never moved, and
+  // the store works in memory. A file that can be read but not written (read-only, or in a
+  // read-only folder) is left untouched too, and what it holds is copied into memory.
   // Keys written in memory before Open are dropped (with a warning): the file wins.
-  bool Open(const std::filesystem::path& file);
+  // The path is always handed to SQLite as a file name (made absolute), never as an address.
+  bool Open(const std::filesystem::path& file, Sync sync = Sync::Normal, Sharing sharing = Sharing::Shared);
+  // Copies what the file holds into the in-memory store without ever writing the file (the
+  // folder belongs to another game, say); logs `why` and that progress is not saved. False
+  // when the file could not be read (the store is then empty).
+  bool OpenCopy(const std::filesystem::path& file, std::string_view why);
   // Closes the file; the store works in memory again (empty) afterwards.
   void Close();
   // True while a file is open (false while working in memory).
   bool IsOpen() const;
+  // None while every write reaches the file; otherwise why progress is not being saved.
+  Trouble SaveTrouble() const;
+
+  // Tries the writes that wait for the file again (at most once a frame; after a failure the
+  // next try comes a few frames later). Nothing happens inside a batch.
+  void RetryWaitingWrites();
+  // How many keys wait for the file.
+  std::size_t WaitingWrites() const { return waiting.size() + (waitingDeleteAll ? 1 : 0); }
 
   int GetInt(std::string_view key, int defaultValue) const;
   void SetInt(std::string_view key, int value);
@@ -108,9 +145,57 @@ private:
   void LogFailure(std::string_view action, std::string_view key) const;
   std::size_t KeyCount() const;
 
+  // One write as it waits or as a batch made it: a value of a kind, or the key's removal.
+  struct Write {
+    Kind kind = Kind::Int;
+    bool erase = false;
+    int number = 0;
+    float real = 0;
+    std::string text;
+  };
+  using WaitingMap = std::map<std::string, Write, std::less<>>;
+
+  void Put(std::string_view key, Write write);
+  int Apply(std::string_view key, const Write& write);
+  const Write* FindWaiting(std::string_view key) const;
+  bool Deferring() const { return batchDeferred || !waiting.empty() || waitingDeleteAll; }
+  void Wait(std::string_view key, Write write);
+  // The batch could not reach the file: its writes so far join the waiting ones.
+  void DeferOpenBatch(std::string reason);
+  // Names the keys that now wait (each once) and why.
+  void ReportWaiting(const std::vector<std::string>& keys, const std::string& reason);
+  // Runs the waiting writes (or the open batch's writes) in one transaction: true when it
+  // committed. A failure for want of room truncates the write-ahead log and tries once more.
+  bool CommitInOne(bool fromBatch, std::string& reason);
+  bool TruncateLog();
+  // Counts the writes that reach the file (and kills the process before the one a test asks for).
+  void BeforeFileWrite();
+  // After a commit reached the file: now and then copies pages only the log holds into it.
+  void AfterFileCommit(bool force);
+  bool LoadCopy(const std::filesystem::path& path, std::string& reason);
+
   sqlite3* db = nullptr;
   int batchDepth = 0;
-  bool batchBegun = false;  // the outermost BEGIN succeeded, so a COMMIT is owed
+  bool batchBegun = false;     // the outermost BEGIN succeeded, so a COMMIT is owed
+  bool batchDeferred = false;  // the open batch waits in memory with the writes before it
+  std::string batchFailure;    // why the open batch could not reach the file ("" if it joined a queue)
+  std::vector<std::pair<std::string, Write>> batchWrites;  // the open batch's writes, in order
+  WaitingMap waiting;
+  bool waitingDeleteAll = false;  // a DeleteAll waits, before every waiting write
+  std::set<std::string, std::less<>> reportedKeys;
+  bool openBusy = false;      // the last OpenDatabase failed because another program held the file
+  bool logCutBefore = false;  // the log was cut back for room once this run (said once)
+  int retryDelayFrames = 0;
+  int framesToRetry = 0;
+  Trouble trouble = Trouble::InMemory;
+  Sync sync = Sync::Normal;
+  Sharing sharing = Sharing::Shared;
+  long long fileWrites = 0;
+  int commitsSinceGrowthCheck = 0;
+  long long checkpointedPages = 0;  // pages the file itself holds since the last checkpoint
+  long long killBeforeWrite = 0;  // a test's kill point, from FISHFARM_STORE_KILL_BEFORE_WRITE
+  sqlite3_stmt* beginStatement = nullptr;
+  sqlite3_stmt* commitStatement = nullptr;
   sqlite3_stmt* selectStatement = nullptr;
   sqlite3_stmt* upsertStatement = nullptr;
   sqlite3_stmt* hasStatement = nullptr;

@@ -1,6 +1,7 @@
 // The real game binary on bad content and on a data directory it cannot write to or that
 // fills up: each time an error line names the file, and every value already in the store
 // file is still there afterwards, unchanged.
+#include "tests/app/StoreRows.h"
 #include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +26,7 @@ namespace {
 
 using test_support::ReadText;
 
-// Every row of a store file, key to "kind value", read from outside the game.
-std::map<std::string, std::string> StoreRows(const fs::path& file) {
-    std::map<std::string, std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_exec(
-            db, "SELECT key, kind || ' ' || quote(value) FROM settings",
-            [](void* out, int, char** values, char**) {
-                (*static_cast<std::map<std::string, std::string>*>(out))[values[0]] = values[1];
-                return 0;
-            },
-            &rows, nullptr);
-    }
-    sqlite3_close(db);
-    return rows;
-}
+using app_test::StoreRows;
 
 struct GameRun {
     int exitCode = -1;
@@ -175,14 +161,23 @@ TEST_F(BadInputProcess, AFullDiskLosesNoValueSavedBefore) {
     std::string script;
     for (int i = 0; i < 200; ++i) script += "store set int Key" + std::to_string(i) + " " + std::to_string(i) + "\n";
     std::ofstream(dir / "fill.txt") << script;
-    // Files may not grow past 32 KiB from here on (a full disk as the process sees it); the
-    // signal for a write past the limit is ignored, so the write just fails.
-    for (const char* limit : {"0", "64"}) {
-        SCOPED_TRACE(std::string("ulimit -f ") + limit);
-        const GameRun run = Game("--script " + (dir / "fill.txt").string(), std::string("trap \"\" XFSZ; ulimit -f ") + limit + ";");
+    // No file may grow at all: nothing new can be written. The signal for a write past the
+    // limit is ignored by the game itself.
+    {
+        const GameRun run = Game("--script " + (dir / "fill.txt").string(), "ulimit -f 0;");
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.err.find("[E] Settings store: "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find('"' + (data / "settings.db").string() + '"'), std::string::npos) << run.err;
+        ExpectNothingLost();
+    }
+    // Files may not grow past 32 KiB: the write-ahead log fills that, is cut back when a
+    // commit fails for want of room, and every write lands.
+    {
+        const GameRun run = Game("--script " + (dir / "fill.txt").string(), "ulimit -f 64;");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("[E] Settings store: "), std::string::npos) << run.err;
+        const auto now = StoreRows(data / "settings.db");
+        for (int i = 0; i < 200; ++i) EXPECT_EQ(now.count("Key" + std::to_string(i)), 1u) << i;
         ExpectNothingLost();
     }
 }
@@ -190,31 +185,36 @@ TEST_F(BadInputProcess, AFullDiskLosesNoValueSavedBefore) {
 }  // namespace
 
 TEST_F(BadInputProcess, ADiskFillingUpInPlayNamesEachLostWriteAndKeepsTheOthers) {
-    constexpr int KEYS = 200;
+    // More keys than a 32 KiB file holds: the first ones fit, the later ones cannot.
+    constexpr int KEYS = 3000;
     std::string script;
     for (int i = 0; i < KEYS; ++i) script += "store set int Key" + std::to_string(i) + " " + std::to_string(i) + "\n";
     std::ofstream(dir / "fill.txt") << script;
-    // The file may grow by a few pages: the first writes of the run fit, the later ones do not.
-    const GameRun run = Game("--script " + (dir / "fill.txt").string(), "trap \"\" XFSZ; ulimit -f 64;");
+    const GameRun run = Game("--script " + (dir / "fill.txt").string(), "ulimit -f 64;");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto now = StoreRows(data / "settings.db");
-    int kept = 0, named = 0;
+    // The lines that name lost writes, each naming the file.
+    std::string named;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[E] Settings store: ", 0) == 0 && line.find('"' + (data / "settings.db").string() + '"') != std::string::npos)
+            named += line + "\n";
+    int kept = 0, lost = 0;
+    bool gap = false;
     for (int i = 0; i < KEYS; ++i) {
         const std::string key = "Key" + std::to_string(i);
-        const bool inFile = now.contains(key);
-        if (inFile) {
+        if (now.contains(key)) {
             ++kept;
             EXPECT_EQ(now.at(key), "0 " + std::to_string(i)) << key;
+            EXPECT_FALSE(gap) << key << " landed after an earlier write was lost: the order was broken";
         } else {
-            ++named;
-            EXPECT_NE(run.err.find("[E] Settings store: could not write key \"" + key + "\" in \"" +
-                                   (data / "settings.db").string() + "\""),
-                      std::string::npos)
-                << key << " is neither in the file nor named as lost";
+            ++lost;
+            gap = true;
+            EXPECT_NE(named.find('"' + key + '"'), std::string::npos) << key << " is neither in the file nor named as lost";
         }
     }
     EXPECT_GT(kept, 0) << "the writes before the disk filled up reach the file";
-    EXPECT_GT(named, 0) << "the limit on the file's size never bit";
+    EXPECT_GT(lost, 0) << "the limit on the file's size never bit";
     ExpectNothingLost();
 }
 

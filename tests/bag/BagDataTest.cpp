@@ -159,7 +159,7 @@ TEST_F(BagGame, LoadingTakesTheStoredBagAndReadsBrokenValuesAsTheNearestValidOne
         const char* error;  // nullptr: no error line
     } cases[] = {
         {{24, 0, 3, 0, 3, 7}, {24, 0, 3, 0, 3, 7}, nullptr},
-        {{100, 0, 0, 0, 12, 0}, {100, 0, 0, 0, 10, 0}, nullptr},  // more boxes than the stack: cut to 10
+        {{100, 0, 0, 0, 12, 0}, {100, 0, 0, 0, 10, 0}, "\"BoxIndex\" holds 12"},  // more boxes than the stack: cut to 10
         {{5, 0, 0, 0, 1, 10}, {5, 0, 0, 0, 1, 0}, nullptr},       // a full top box stored as 10
         {{0, -5, 0, 0, 1, 3}, {0, 0, 0, 0, 1, 3}, "\"Fish2\" holds -5"},
         {{0, 0, 0, 0, -3, 0}, {0, 0, 0, 0, 0, 0}, "\"BoxIndex\" holds -3"},

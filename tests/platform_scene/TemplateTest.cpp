@@ -99,6 +99,63 @@ TEST_F(TemplateTest, BrokenTemplatesNameFileAndObjectPath) {
     }
 }
 
+TEST_F(TemplateTest, TemplatesTooDeepOrTooLargeAreRefusedNamingTheFile) {
+    // 20,000 objects each inside the last: refused before the reader's stack runs out.
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += R"({"name":"n","children":[)";
+    deep += R"({"name":"leaf"})";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
+    Write("Prefab/Deep.json", deep);
+    // Eight templates each holding ten copies of the next: ten million objects.
+    for (int level = 1; level <= 8; ++level) {
+        std::string children;
+        for (int copy = 0; copy < 10; ++copy)
+            children += std::string(copy ? "," : "") +
+                        (level < 8 ? R"({"template":"Prefab/Huge)" + std::to_string(level + 1) + R"("})" : R"({"name":"x"})");
+        Write("Prefab/Huge" + std::to_string(level) + ".json",
+              R"({"name":"H)" + std::to_string(level) + R"(","children":[)" + children + "]}");
+    }
+    // At the limits themselves: 64 levels, and 100,000 objects made of includes.
+    std::string sixtyFour;
+    for (int i = 0; i < 63; ++i) sixtyFour += R"({"name":"n","children":[)";
+    sixtyFour += R"({"name":"leaf"})";
+    for (int i = 0; i < 63; ++i) sixtyFour += "]}";
+    Write("Prefab/SixtyFour.json", sixtyFour);
+    std::string tenThousand = R"({"name":"T","children":[)";
+    for (int i = 0; i < 9999; ++i) tenThousand += std::string(i ? "," : "") + R"({"name":"c"})";
+    Write("Prefab/TenThousand.json", tenThousand + "]}");
+    std::string rest = R"({"name":"R","children":[)";
+    for (int i = 0; i < 9998; ++i) rest += std::string(i ? "," : "") + R"({"name":"c"})";
+    Write("Prefab/Rest.json", rest + "]}");
+    // 1 + 9 x 10,000 + 9,999 objects.
+    std::string hundredThousand = R"({"name":"HT","children":[)";
+    for (int i = 0; i < 9; ++i) hundredThousand += R"({"template":"Prefab/TenThousand"},)";
+    Write("Prefab/HundredThousand.json", hundredThousand + R"({"template":"Prefab/Rest"}]})");
+
+    struct Case {
+        const char* path;
+        const char* file;
+        const char* fragment;
+    };
+    const Case refused[] = {
+        {"Prefab/Deep", "Prefab/Deep.json", "objects nest deeper than 64 levels"},
+        {"Prefab/Huge1", "Prefab/Huge", "more than 100000 objects"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        EXPECT_EQ(Resources::LoadTemplate(c.path), nullptr);
+        EXPECT_NE(log.IndexOf(c.fragment), LogCapture::npos);
+        EXPECT_NE(log.IndexOf(c.file), LogCapture::npos);
+    }
+    const auto atDepth = Resources::LoadTemplate("Prefab/SixtyFour");
+    ASSERT_NE(atDepth, nullptr);
+    EXPECT_EQ(atDepth->Depth(), 64);
+    const auto atCount = Resources::LoadTemplate("Prefab/HundredThousand");
+    ASSERT_NE(atCount, nullptr);
+    EXPECT_EQ(atCount->ObjectCount(), 100000u);
+}
+
 TEST_F(TemplateTest, PathsNeverLeaveTheContentRoot) {
     Write("../outside.json", R"({"name":"Outside"})");
     fs::create_symlink(root.parent_path() / "outside.json", root / "Prefab/Link.json");

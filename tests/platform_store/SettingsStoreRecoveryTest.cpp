@@ -117,19 +117,34 @@ TEST_F(SettingsStoreRecoveryTest, ADamagedDatabaseIsMovedAside) {
   EXPECT_TRUE(HasBytes(aside, bytes));
 }
 
-TEST_F(SettingsStoreRecoveryTest, ADatabaseWithAnotherTableLayoutIsMovedAside) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE settings (name TEXT, data BLOB); INSERT INTO settings VALUES ('Gold', x'01')",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
-  const std::string bytes = ReadBytes(file);
+// Another program's database is sound, only not ours: it is left exactly as it is, like a
+// newer build's store, and the game plays in memory.
+TEST_F(SettingsStoreRecoveryTest, AnotherProgramsDatabaseIsLeftAlone) {
+  const char* const databases[] = {
+      "CREATE TABLE settings (name TEXT, data BLOB); INSERT INTO settings VALUES ('Gold', x'01')",
+      "CREATE TABLE photos (id INTEGER PRIMARY KEY, data BLOB); INSERT INTO photos VALUES (1, x'02')",
+  };
+  for (const char* sql : databases) {
+    SCOPED_TRACE(sql);
+    std::filesystem::remove(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string bytes = ReadBytes(file);
 
-  SettingsStore store;
-  const auto aside = OpenExpectingRecovery(store);
-  ASSERT_FALSE(aside.empty());
-  EXPECT_TRUE(HasBytes(aside, bytes));
+    LogCapture capture;
+    SettingsStore store;
+    EXPECT_FALSE(store.Open(file));
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_TRUE(capture.Contains("belongs to another program"));
+    EXPECT_TRUE(capture.Contains(file.string()));
+    store.SetInt("Gold", 4);
+    EXPECT_EQ(store.GetInt("Gold", 0), 4);
+    store.Close();
+    EXPECT_TRUE(HasBytes(file, bytes));
+    EXPECT_TRUE(EntriesStartingWith(dir, "settings.db.broken").empty());
+  }
 }
 
 TEST_F(SettingsStoreRecoveryTest, AFolderInPlaceOfTheFileIsMovedAside) {

@@ -1,7 +1,9 @@
 #include "platform/store/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <limits>
@@ -163,7 +165,23 @@ TEST_F(SettingsStoreTest, TheFileUsesAWriteAheadLog) {
   sqlite3_close(db);
 }
 
-TEST_F(SettingsStoreTest, AWriteBlockedByAnotherWriterLogsTheKeyAndTheReason) {
+// Reads the store file from outside, as another program would.
+int ReadFromOutside(const std::filesystem::path& file, const char* key, int fallback) {
+  sqlite3* db = nullptr;
+  int value = fallback;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+      if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(SettingsStoreTest, AWriteBlockedByAnotherWriterWaitsAndLandsWhenTheLockIsGone) {
   store.SetInt("Gold", 10);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
@@ -178,14 +196,24 @@ TEST_F(SettingsStoreTest, AWriteBlockedByAnotherWriterLogsTheKeyAndTheReason) {
         << capture.Lines()[index].text;
     EXPECT_NE(capture.Lines()[index].text.find(file.string()), std::string::npos);
   }
-  EXPECT_EQ(store.GetInt("Gold", 0), 10);  // readers are not blocked and see the last good value
+  EXPECT_EQ(store.SaveTrouble(), SettingsStore::Trouble::WritesFailing);
+  EXPECT_EQ(store.GetInt("Gold", 0), 11);  // the game reads what it wrote
+  EXPECT_EQ(ReadFromOutside(file, "Gold", -1), 10);
+  // Tries while the lock is held change nothing, however many frames pass.
+  for (int frame = 0; frame < 100; ++frame) store.RetryWaitingWrites();
+  EXPECT_EQ(ReadFromOutside(file, "Gold", -1), 10);
   ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);
 
+  // The next tries reach the file, within the longest wait between two tries.
+  for (int frame = 0; frame < 33 && store.WaitingWrites() > 0; ++frame) store.RetryWaitingWrites();
+  EXPECT_EQ(store.WaitingWrites(), 0u);
+  EXPECT_EQ(store.SaveTrouble(), SettingsStore::Trouble::None);
+  EXPECT_EQ(ReadFromOutside(file, "Gold", -1), 11);
   LogCapture capture;
   store.SetInt("Gold", 12);
   EXPECT_TRUE(capture.Lines().empty());
-  EXPECT_EQ(store.GetInt("Gold", 0), 12);
+  EXPECT_EQ(ReadFromOutside(file, "Gold", -1), 12);
 }
 
 TEST_F(SettingsStoreTest, CloseFallsBackToAnEmptyMemoryStoreAndReopenSeesTheFile) {
@@ -273,6 +301,80 @@ TEST_F(SettingsStoreTest, ClosingCommitsAnOpenBatchAndAStrayCommitIsNamed) {
   store.SetInt("Gold", 31);  // still an ordinary write afterwards
   Reopen();
   EXPECT_EQ(store.GetInt("Gold", 0), 31);
+}
+
+}  // namespace
+
+namespace {
+
+// What another program sees in the file: the values of the given keys, -1 when absent.
+std::vector<int> Outside(const std::filesystem::path& file, const std::vector<const char*>& keys) {
+  std::vector<int> values;
+  for (const char* key : keys) values.push_back(ReadFromOutside(file, key, -1));
+  return values;
+}
+
+TEST_F(SettingsStoreTest, ABatchThatCannotBeginWaitsWholeAndKeepsItsOrderWithLaterWrites) {
+  store.SetInt("Gold", 5);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::vector<const char*> keys = {"Gold", "OwedGold"};
+  const std::vector<int> before = {5, -1};
+  const std::vector<int> after = {7, 3};
+  {
+    LogCapture capture;
+    {
+      eng::StoreBatch batch(store);
+      store.SetInt("OwedGold", 3);
+      EXPECT_EQ(Outside(file, keys), before);
+      store.SetInt("Gold", 6);
+      EXPECT_EQ(Outside(file, keys), before);
+    }
+    // One line names both keys of the batch.
+    const std::size_t index = capture.IndexOf("\"OwedGold\", \"Gold\"");
+    ASSERT_NE(index, LogCapture::npos);
+    EXPECT_NE(capture.Lines()[index].text.find("database is locked"), std::string::npos);
+  }
+  store.SetInt("Gold", 7);  // after the batch, so it must not land before it
+  EXPECT_EQ(store.GetInt("Gold", 0), 7);
+  EXPECT_EQ(store.GetInt("OwedGold", 0), 3);
+  EXPECT_EQ(store.WaitingWrites(), 2u);
+  EXPECT_EQ(Outside(file, keys), before);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  // Frame by frame the file holds what it held before or everything, never a part.
+  for (int frame = 0; frame < 33; ++frame) {
+    store.RetryWaitingWrites();
+    const std::vector<int> now = Outside(file, keys);
+    EXPECT_TRUE(now == before || now == after) << now[0] << " " << now[1];
+  }
+  EXPECT_EQ(Outside(file, keys), after);
+}
+
+TEST_F(SettingsStoreTest, AWriteAheadLogThatMayNotGrowIsCutBackAndTheCommitTriedAgain) {
+  for (int i = 0; i < 50; ++i) store.SetInt("Key" + std::to_string(i), i);
+  Reopen();
+  // Files may not grow past 64 KiB: the log fills it after some fifteen commits.
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit limit = old;
+  limit.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  LogCapture capture;
+  for (int coin = 1; coin <= 500; ++coin) {
+    eng::StoreBatch batch(store);
+    store.SetInt("Gold", coin);
+    store.SetInt("OwedGold", 500 - coin);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(capture.Contains("could not write")) << capture.Lines().front().text;
+  EXPECT_EQ(store.WaitingWrites(), 0u);
+  EXPECT_EQ(ReadFromOutside(file, "Gold", -1), 500);
+  EXPECT_EQ(ReadFromOutside(file, "OwedGold", -1), 0);
+  EXPECT_LE(std::filesystem::file_size(dir / "settings.db-wal"), 64u * 1024u);
 }
 
 }  // namespace
