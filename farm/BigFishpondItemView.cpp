@@ -189,6 +189,15 @@ void BigFishpondItemView::AddTransferFish(const std::shared_ptr<FishItemView>& f
         ADOPT_DELAY);
 }
 
+void BigFishpondItemView::FishTransferToBigFishpond(const std::shared_ptr<BigFishpondItemView>& targetFishpond) {
+    FishpondView::FishTransferToBigFishpond(targetFishpond);
+    if (!targetFishpond) return;
+    // Their own adoption here, still pending, then finds them gone.
+    const auto onTheirWay = std::move(transferFishList);
+    transferFishList.clear();
+    for (const auto& fish : onTheirWay) targetFishpond->AddTransferFish(fish);
+}
+
 void BigFishpondItemView::AdoptTransferFish(const std::shared_ptr<FishItemView>& fishItem) {
     const auto it = std::find(transferFishList.begin(), transferFishList.end(), fishItem);
     if (it == transferFishList.end()) return;  // handed back to the pool meanwhile

@@ -88,7 +88,9 @@ public:
 
     // Merging into a big fishpond.
     void MoveHideFishpond(eng::Vec3 center);
-    void FishTransferToBigFishpond(const std::shared_ptr<BigFishpondItemView>& targetFishpond);
+    // Lets go of every fish of the points (they keep their place in the world) and hands them
+    // to targetFishpond, which adopts them a little later.
+    virtual void FishTransferToBigFishpond(const std::shared_ptr<BigFishpondItemView>& targetFishpond);
     void TransferAddFish(const std::shared_ptr<FishItemView>& fishItem);
 
 protected:

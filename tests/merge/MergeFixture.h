@@ -9,6 +9,7 @@
 #include "farm/PlaneMgr.h"
 #include "farm/PointInfo.h"
 #include "fish/FishItemView.h"
+#include "platform/base/Log.h"
 #include "platform/content/Resources.h"
 #include "platform/input/Screen.h"
 #include "platform/scene/Engine.h"
@@ -30,6 +31,14 @@ constexpr float FRAME = 1.0f / 60;
 
 // The stored "Fishpond" record of a pond: 1 shown, -1 merged away, 0 none.
 inline int Record(const std::string& pondName) { return LocalSave::GetInt("Fishpond" + pondName, 0); }
+
+// The error lines a capture holds, so a failure shows them.
+inline std::vector<std::string> Errors(const eng::LogCapture& log) {
+    std::vector<std::string> errors;
+    for (const eng::LogLine& line : log.Lines())
+        if (line.level == eng::LogLevel::Error) errors.push_back(line.text);
+    return errors;
+}
 
 inline bool Near(eng::Vec3 a, eng::Vec3 b, float tolerance = 1e-3f) { return glm::length(a - b) < tolerance; }
 
