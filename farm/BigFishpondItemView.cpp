@@ -1,6 +1,5 @@
 #include "farm/BigFishpondItemView.h"
 
-#include "core/asset/ObjectPool.h"
 #include "core/delay/ToolMgr.h"
 #include "core/save/LocalSave.h"
 #include "farm/PlaneMgr.h"
@@ -208,6 +207,6 @@ void BigFishpondItemView::AdoptTransferFish(const std::shared_ptr<FishItemView>&
 void BigFishpondItemView::ReleaseTransferFish() {
     const auto fishes = std::move(transferFishList);
     transferFishList.clear();
-    for (const auto& fish : fishes)
-        if (eng::SceneObject* go = fish->ItemGO()) ObjectPool::Instance().Recycle(go, true);
+    // Released as every fish is, so the pool gets them back at fry size with nothing running.
+    for (const auto& fish : fishes) fish->Clear();
 }

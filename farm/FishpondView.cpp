@@ -296,7 +296,7 @@ void FishpondView::TransferAddFish(const std::shared_ptr<FishItemView>& fishItem
         // filled them first): the fish has nowhere to live, so it goes back to the pool.
         eng::Log::Warning("Fishpond " + (go ? go->Path() : std::string("(gone)")) +
                           " has no free fishing point for a fish it takes over; the fish goes back to the pool");
-        ObjectPool::Instance().Recycle(fishGO, true);
+        fishItem->Clear();
         return;
     }
     (*point)->fishItemList.push_back(fishItem);
