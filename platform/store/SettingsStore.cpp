@@ -487,6 +487,7 @@ void SettingsStore::FinishWrite(int bindResult, std::string_view key) {
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
+  if (beforeWrite) beforeWrite(key);
   if (!Usable()) return LogFailure("write", key);
   StatementReset reset(upsertStatement);
   int rc = BindWrite(key, Kind::Int);
@@ -495,6 +496,7 @@ void SettingsStore::SetInt(std::string_view key, int value) {
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
+  if (beforeWrite) beforeWrite(key);
   if (!Usable()) return LogFailure("write", key);
   StatementReset reset(upsertStatement);
   int rc = BindWrite(key, Kind::Float);
@@ -504,6 +506,7 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
 }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
+  if (beforeWrite) beforeWrite(key);
   if (!Usable()) return LogFailure("write", key);
   StatementReset reset(upsertStatement);
   int rc = BindWrite(key, Kind::Text);
@@ -529,6 +532,7 @@ void SettingsStore::RunKeyStatement(sqlite3_stmt* statement, std::string_view ke
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
+  if (beforeWrite) beforeWrite(key);
   if (!Usable()) return LogFailure("delete", key);
   RunKeyStatement(deleteStatement, key, "delete");
 }
