@@ -151,7 +151,7 @@ TEST_F(CatchTest, AFishInTheAirWhenANewBoxStartsDropsIntoTheNewBox) {
             released[i] = true;
             float gap = 0;
             landedIn.push_back(nearerBox(objects[i]->Position(), &gap));
-            EXPECT_LT(gap, FishItemView::LANDING_DISTANCE) << "fish " << i;
+            EXPECT_LT(gap, 0.5f) << "fish " << i << " landed within 0.5 of its box";
         }
     }
     for (const auto& box : aimedAt) EXPECT_EQ(box, std::optional<std::size_t>(0)) << "every one was caught for the first box";

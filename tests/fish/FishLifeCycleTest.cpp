@@ -70,8 +70,8 @@ TEST_F(LifeCycle, ASmallPondGoesFromScatterToCatchWithTheFishsTimings) {
     for (const auto& [fish, w] : watched) {
         ASSERT_TRUE(w.firstSeen.contains(FishState::ComeUp));
         ASSERT_TRUE(w.firstSeen.contains(FishState::Swim));
-        EXPECT_NEAR(w.firstSeen.at(FishState::ComeUp) - w.added, FishItemView::DIVE_TIME, TOLERANCE);
-        EXPECT_NEAR(w.firstSeen.at(FishState::Swim) - w.added, FishItemView::DIVE_TIME + FishItemView::COME_UP_TIME,
+        EXPECT_NEAR(w.firstSeen.at(FishState::ComeUp) - w.added, DIVE_SECONDS, TOLERANCE);
+        EXPECT_NEAR(w.firstSeen.at(FishState::Swim) - w.added, DIVE_SECONDS + RISE_SECONDS,
                     TOLERANCE);
         EXPECT_FALSE(w.firstSeen.contains(FishState::BigUp));
     }
@@ -100,14 +100,14 @@ TEST_F(LifeCycle, ASmallPondGoesFromScatterToCatchWithTheFishsTimings) {
     Watch(*pond, 3.0f);
     for (const auto& [fish, w] : watched) {
         ASSERT_GT(w.grownAt, 0);
-        EXPECT_GE(w.grownAt - fedAt, 2 * FishItemView::JUMP_TIME - TOLERANCE);
-        EXPECT_LE(w.grownAt - fedAt, 2 * FishItemView::JUMP_TIME + 1.0f + TOLERANCE);
-        EXPECT_NEAR(w.highest - heightAtFeed.at(fish), FishItemView::JUMP_HEIGHT, 0.05f);
+        EXPECT_GE(w.grownAt - fedAt, 2 * JUMP_SECONDS - TOLERANCE);
+        EXPECT_LE(w.grownAt - fedAt, 2 * JUMP_SECONDS + 1.0f + TOLERANCE);
+        EXPECT_NEAR(w.highest - heightAtFeed.at(fish), JUMP_UNITS, 0.05f);
     }
     for (const auto& fish : point->fishItemList) {
         EXPECT_EQ(fish->State, FishState::Swim);
         EXPECT_TRUE(fish->IsBest);
-        EXPECT_EQ(fish->ItemGO()->LocalScale(), eng::Vec3(FishItemView::MAX_SCALE));
+        EXPECT_EQ(fish->ItemGO()->LocalScale(), eng::Vec3(GROWN_SCALE));
     }
     EXPECT_EQ(pond->State(), FishpondState::BigFish);
     EXPECT_TRUE(Offered(buttons, beforeCatch, "Catch"));
@@ -150,8 +150,8 @@ protected:
 };
 
 // In a big pond the jump waits 0.25 to 1.25 s after the feed instead of 0 to 1 s.
-constexpr float BIG_EARLIEST = 2 * FishItemView::JUMP_TIME + 0.25f;
-constexpr float BIG_LATEST = 2 * FishItemView::JUMP_TIME + 1.25f;
+constexpr float BIG_EARLIEST = 2 * JUMP_SECONDS + 0.25f;
+constexpr float BIG_LATEST = 2 * JUMP_SECONDS + 1.25f;
 
 TEST_F(BigPondGrowth, InALevel2PondFishGrowSlower) {
     StartGame(LEVEL_2_BOUGHT);
@@ -165,7 +165,7 @@ TEST_F(BigPondGrowth, InALevel4PondFishGrowSlower) {
     const auto [first, last] = FillFeedAndTime("Big-3-4", 4, 4, 12);
     EXPECT_GE(first, BIG_EARLIEST - TOLERANCE);
     EXPECT_LE(last, BIG_LATEST + TOLERANCE);
-    EXPECT_GT(last, 2 * FishItemView::JUMP_TIME + 1.0f) << "48 fish and not one slower than in a small pond";
+    EXPECT_GT(last, 2 * JUMP_SECONDS + 1.0f) << "48 fish and not one slower than in a small pond";
 }
 
 TEST_F(LifeCycle, EachFryBringsCompanionsThatDiveOutOfSightAndReturnToThePool) {
@@ -201,7 +201,7 @@ TEST_F(LifeCycle, EachFryBringsCompanionsThatDiveOutOfSightAndReturnToThePool) {
         EXPECT_EQ(*counts.begin(), c.least);
         EXPECT_EQ(*counts.rbegin(), c.most);
         // Down 5 below the birth spot, shrunk away and put back at fry size.
-        Frames(static_cast<int>(FishItemView::COMPANION_DIVE_TIME * 60) + 2);
+        Frames(static_cast<int>(COMPANION_DIVE_SECONDS * 60) + 2);
         EXPECT_EQ(shownUnderPool(), 0);
         const auto& free = ObjectPool::Instance().poolDic[c.pond->ItemGO()->Tag() + "(Clone)"];
         EXPECT_GE(free.size(), static_cast<std::size_t>(last)) << "the companions are kept for reuse";
@@ -229,7 +229,7 @@ TEST_F(LifeCycle, AFryFedWhileDivingSkipsTheRiseAndItsLateRiseChangesNothing) {
     EXPECT_FALSE(seen.contains(FishState::ComeUp));
     EXPECT_EQ(fish->State, FishState::Swim);
     EXPECT_TRUE(fish->IsBest);
-    EXPECT_EQ(fish->ItemGO()->LocalScale(), eng::Vec3(FishItemView::MAX_SCALE));
+    EXPECT_EQ(fish->ItemGO()->LocalScale(), eng::Vec3(GROWN_SCALE));
 
     // A fish fed while rising stops rising where it is.
     point->AddFish(ObjectPool::Instance().Get("fish1", pond->ItemGO(), false));

@@ -39,6 +39,16 @@ protected:
         }
         return turned;
     }
+    // Steps frame by frame until the pond is in `state`, at most until `until`; the game time
+    // since the mark when it got there (-1: never). Until then it holds Pass.
+    double WhenStateIs(const FishpondView& pond, FishpondState state, double until) {
+        while (Since() + 1e-6 < until) {
+            if (pond.State() == state) return Since();
+            EXPECT_EQ(pond.State(), FishpondState::Pass) << "at " << Since() << " s";
+            RunTo(Since() + FRAME);
+        }
+        return pond.State() == state ? Since() : -1;
+    }
     // Fish of the pond's points, in point order.
     static std::vector<std::shared_ptr<FishItemView>> FishOf(const FishpondView& pond) {
         std::vector<std::shared_ptr<FishItemView>> all;
@@ -99,7 +109,7 @@ TEST_F(MergeTest, BuyingTheSecondFish1PondMergesThePairIntoTheLevel2Pond) {
 
     // Nothing of the merge is stored before it begins; then the three records turn at once.
     const double turned = WhenRecordsTurn(0.5, "1-0-1-1", "2-0-1-1", "Big-1-2-10_20", {1, 1, 0}, {-1, -1, 1});
-    EXPECT_NEAR(turned, BigFishpondItemView::NEED_MERGE_DELAY, 1.5 * FRAME);
+    EXPECT_NEAR(turned, 0.35, 1.5 * FRAME);
     // The fish are let go where they swam and the small ponds forget them.
     EXPECT_TRUE(FishOf(*west).empty());
     EXPECT_TRUE(FishOf(*east).empty());
@@ -135,8 +145,8 @@ TEST_F(MergeTest, BuyingTheSecondFish1PondMergesThePairIntoTheLevel2Pond) {
     EXPECT_GE(big->ItemGO()->LocalScale().x, 0.5f * full.x);
     EXPECT_FLOAT_EQ(big->ItemGO()->LocalScale().z, full.z);
     EXPECT_EQ(big->State(), FishpondState::Pass);
-    RunTo(0.85);
-    EXPECT_EQ(big->State(), FishpondState::Empty);  // no fish yet: it offers fry, badge shown
+    // At 0.8 s it looks at its points: no fish yet, so it offers fry and shows its badge.
+    EXPECT_NEAR(WhenStateIs(*big, FishpondState::Empty, 0.9), 0.8, 1.5 * FRAME);
 
     // 0.6 s after they were let go the fish join the big pond, the first point first.
     RunTo(0.9);
@@ -194,7 +204,7 @@ TEST_F(MergeTest, TheLastPondOfABlockMergesItsPairThenBothLevel2PondsIntoTheLeve
     // First the new pair merges into its level-2 pond, which grows along x.
     const double pairTurned =
         WhenRecordsTurn(0.5, "5-2-3-1", "6-2-3-1", "Big-3-2-52_62", {1, 1, 0}, {-1, -1, 1});
-    EXPECT_NEAR(pairTurned, BigFishpondItemView::NEED_MERGE_DELAY, 1.5 * FRAME);
+    EXPECT_NEAR(pairTurned, 0.35, 1.5 * FRAME);
     EXPECT_EQ(Record("Big-3-4"), 0);
     RunTo(0.72);
     ASSERT_TRUE(north->ItemGO()->ActiveSelf());
@@ -205,8 +215,10 @@ TEST_F(MergeTest, TheLastPondOfABlockMergesItsPairThenBothLevel2PondsIntoTheLeve
 
     // Then the two level-2 ponds merge into the level-4 pond, which grows along z.
     const double blockTurned =
-        WhenRecordsTurn(1.2, "Big-3-2-51_61", "Big-3-2-52_62", "Big-3-4", {1, 1, 0}, {-1, -1, 1});
-    EXPECT_NEAR(blockTurned, BigFishpondItemView::GROUP_MERGE_DELAY, 1.5 * FRAME);
+        WhenRecordsTurn(1.1, "Big-3-2-51_61", "Big-3-2-52_62", "Big-3-4", {1, 1, 0}, {-1, -1, 1});
+    EXPECT_NEAR(blockTurned, 1.05, 1.5 * FRAME);
+    // It looks at its points 1.15 s after the purchase: none holds a fish yet, so it offers fry.
+    EXPECT_NEAR(WhenStateIs(*block, FishpondState::Empty, 1.3), 1.15, 1.5 * FRAME);
     RunTo(1.42);
     const eng::Vec3 seam(15, 0, -9);
     for (const auto& pond : {south, north}) {
@@ -252,7 +264,7 @@ TEST_F(MergeTest, ARestartBeforeTheMergeBeganMergesAgainFromTheAnnouncements) {
     EXPECT_TRUE(Small(1, 0)->ItemGO()->ActiveSelf());
     EXPECT_FLOAT_EQ(Big("Big-1-2-10_20")->unlockFishpondCount, 2);
     const double turned = WhenRecordsTurn(0.5, "1-0-1-1", "2-0-1-1", "Big-1-2-10_20", {1, 1, 0}, {-1, -1, 1});
-    EXPECT_NEAR(turned, BigFishpondItemView::NEED_MERGE_DELAY, 1.5 * FRAME);
+    EXPECT_NEAR(turned, 0.35, 1.5 * FRAME);
     RunTo(1.3);
     EXPECT_TRUE(Big("Big-1-2-10_20")->ItemGO()->ActiveSelf());
     EXPECT_FALSE(Small(1, 0)->ItemGO()->ActiveSelf());
