@@ -153,19 +153,25 @@ protected:
 constexpr float BIG_EARLIEST = 2 * JUMP_SECONDS + 0.25f;
 constexpr float BIG_LATEST = 2 * JUMP_SECONDS + 1.25f;
 
-TEST_F(BigPondGrowth, InALevel2PondFishGrowSlower) {
-    StartGame(LEVEL_2_BOUGHT);
-    const auto [first, last] = FillFeedAndTime("Big-1-2-10_20", 2, 2, 6);
-    EXPECT_GE(first, BIG_EARLIEST - TOLERANCE);
-    EXPECT_LE(last, BIG_LATEST + TOLERANCE);
-}
-
-TEST_F(BigPondGrowth, InALevel4PondFishGrowSlower) {
-    StartGame(LEVEL_4_BOUGHT);
-    const auto [first, last] = FillFeedAndTime("Big-3-4", 4, 4, 12);
-    EXPECT_GE(first, BIG_EARLIEST - TOLERANCE);
-    EXPECT_LE(last, BIG_LATEST + TOLERANCE);
-    EXPECT_GT(last, 2 * JUMP_SECONDS + 1.0f) << "48 fish and not one slower than in a small pond";
+TEST_F(BigPondGrowth, InLevel2AndLevel4PondsFishGrowSlower) {
+    // Both big ponds bought on one farm: the fish1 pair's level-2 pond and the fish3 block's
+    // level-4 pond.
+    std::map<std::string, int> stored = LEVEL_2_BOUGHT;
+    stored.insert(LEVEL_4_BOUGHT.begin(), LEVEL_4_BOUGHT.end());
+    StartGame(stored);
+    struct Case {
+        const char* pond;
+        int level;
+        std::size_t points, perPoint;
+    };
+    for (const Case& c : {Case{"Big-1-2-10_20", 2, 2, 6}, Case{"Big-3-4", 4, 4, 12}}) {
+        SCOPED_TRACE(c.pond);
+        const auto [first, last] = FillFeedAndTime(c.pond, c.level, c.points, c.perPoint);
+        EXPECT_GE(first, BIG_EARLIEST - TOLERANCE);
+        EXPECT_LE(last, BIG_LATEST + TOLERANCE);
+        // Among this many fish some wait longer than any can in a small pond.
+        EXPECT_GT(last, 2 * JUMP_SECONDS + 1.0f) << c.points * c.perPoint << " fish and not one slower than in a small pond";
+    }
 }
 
 TEST_F(LifeCycle, EachFryBringsCompanionsThatDiveOutOfSightAndReturnToThePool) {
@@ -222,10 +228,30 @@ TEST_F(LifeCycle, AFryFedWhileDivingSkipsTheRiseAndItsLateRiseChangesNothing) {
     EXPECT_EQ(fish->State, FishState::BigUp);
     fish->Feeded();  // a second feed does not start a second jump
     std::set<FishState> seen;
+    // Leaps of the fish: climbs of more than 5 units, each counted once it has come 5 down.
+    int leaps = 0;
+    bool climbing = true;
+    float low = fish->ItemGO()->Position().y, high = low;
     for (int i = 0; i < 6 * 60; ++i) {
         engine.Step(FRAME);
         seen.insert(fish->State);
+        const float y = fish->ItemGO()->Position().y;
+        if (climbing) {
+            low = std::min(low, y);
+            high = y;
+            if (y - low > 5) {
+                ++leaps;
+                climbing = false;
+            }
+        } else {
+            high = std::max(high, y);
+            if (high - y > 5) {
+                climbing = true;
+                low = y;
+            }
+        }
     }
+    EXPECT_EQ(leaps, 1) << "one jump, however often it is fed";
     EXPECT_FALSE(seen.contains(FishState::ComeUp));
     EXPECT_EQ(fish->State, FishState::Swim);
     EXPECT_TRUE(fish->IsBest);

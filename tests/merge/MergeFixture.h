@@ -52,11 +52,26 @@ protected:
         ASSERT_TRUE(BuildStartScene("Scene/Main"));
         engine.Step(FRAME);
     }
-    // A replay: the level is built again from its template and the store.
+    // A replay: the level is built again from its template and the store. It reports no
+    // error, and every big pond stands as its record says: bought (1) or merged on (-1), it
+    // counts as unlocked and holds Empty (no fish survive a restart), and only a bought one
+    // shows, at full size; one not yet merged (0) is hidden and holds Pass.
     void Reload() {
+        eng::LogCapture log;
         Send::SendMsg(SendType::Replay, {});
         Mark();
         engine.Step(FRAME);
+        EXPECT_EQ(Errors(log), std::vector<std::string>{}) << "reloading";
+        for (const auto& pond : Mgr().bigFishpondItemList) {
+            const std::string name = pond->ItemGO()->Name();
+            const bool bought = Record(name) == 1;
+            EXPECT_EQ(pond->IsUnLock(), Record(name) != 0) << name;
+            EXPECT_EQ(pond->ItemGO()->ActiveSelf(), bought) << name;
+            EXPECT_EQ(pond->State(), pond->IsUnLock() ? FishpondState::Empty : FishpondState::Pass) << name;
+            if (bought) {
+                EXPECT_TRUE(Near(pond->ItemGO()->LocalScale(), pond->StartScale())) << name;
+            }
+        }
     }
 
     PlaneMgr& Mgr() { return PlaneMgr::Instance(); }
