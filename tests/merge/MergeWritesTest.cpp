@@ -7,8 +7,6 @@
 #include "platform/store/SettingsStore.h"
 #include "tests/support/StoreWrites.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 namespace {
@@ -20,19 +18,7 @@ using test_support::StoreWrites;
 
 class MergeWrites : public MergeGame {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("fishfarm-merge-writes-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        file = dir / "settings.db";
-        ASSERT_TRUE(eng::SettingsStore::Main().Open(file));
-    }
-    void TearDown() override {
-        eng::SettingsStore::Main().Close();
-        std::filesystem::remove_all(dir);
-    }
+    void SetUp() override { ASSERT_TRUE(store.Opened()); }
 
     // One merge: the records of its two sources and its big pond, and what they may read
     // between its writes: as before it ("1, 1, 0"), or as after it ("-1, -1, 1"); for a
@@ -76,8 +62,8 @@ protected:
         }
     }
 
-    std::filesystem::path dir;
-    std::filesystem::path file;
+    test_support::MainStoreFile store{"merge-writes"};
+    const std::filesystem::path file = store.File();
 };
 
 TEST_F(MergeWrites, AKillBeforeAnyWriteOfAPairsMergeFindsThePairOrItsBigPond) {

@@ -7,8 +7,6 @@
 #include "platform/store/SettingsStore.h"
 #include "tests/support/StoreWrites.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 namespace selltest {
@@ -22,22 +20,12 @@ using test_support::StoreWrites;
 class SaleWrites : public SellGame {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("fishfarm-sale-writes-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        file = dir / "settings.db";
-        ASSERT_TRUE(eng::SettingsStore::Main().Open(file));
+        ASSERT_TRUE(store.Opened());
         SellGame::SetUp();
     }
-    void TearDown() override {
-        eng::SettingsStore::Main().Close();
-        std::filesystem::remove_all(dir);
-    }
 
-    std::filesystem::path dir;
-    std::filesystem::path file;
+    test_support::MainStoreFile store{"sale-writes"};
+    const std::filesystem::path file = store.File();
 };
 
 int Int(const StoreRows& rows, const char* key) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -53,6 +54,32 @@ inline StoreRows Only(const StoreRows& rows, const std::vector<std::string>& key
     }
     return some;
 }
+
+// While it lives, the game's store works on a file of its own, "settings.db" in a fresh
+// temporary folder named after `name` and the process; afterwards the store works in memory
+// again and the folder is gone.
+class MainStoreFile {
+public:
+    explicit MainStoreFile(const std::string& name)
+        : dir(std::filesystem::temp_directory_path() / ("fishfarm-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        opened = eng::SettingsStore::Main().Open(File());
+    }
+    ~MainStoreFile() {
+        eng::SettingsStore::Main().Close();
+        std::filesystem::remove_all(dir);
+    }
+    MainStoreFile(const MainStoreFile&) = delete;
+    MainStoreFile& operator=(const MainStoreFile&) = delete;
+
+    std::filesystem::path File() const { return dir / "settings.db"; }
+    bool Opened() const { return opened; }
+
+private:
+    std::filesystem::path dir;
+    bool opened = false;
+};
 
 // While it lives, notes before every write of the main store the key about to be written and
 // what the file holds at that moment.
