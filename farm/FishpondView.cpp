@@ -216,7 +216,7 @@ void FishpondView::CatchFish(const std::shared_ptr<PointInfo>& targetPoint) {
 }
 
 void FishpondView::CheckCatchOver() {
-    if (CatchIsOver(1)) SendPlayerIdle();
+    if (CatchIsOver(0)) SendPlayerIdle();
 }
 
 bool FishpondView::CatchIsOver(int arriving) const {

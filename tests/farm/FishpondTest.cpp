@@ -196,6 +196,14 @@ TEST_F(FarmTest, CatchingIsOverWhenTheBagIsFullOrThePondIsEmpty) {
     pond->CheckCatchOver();
     EXPECT_TRUE(listener.states.empty());  // fish are left and the bag has room
 
+    // Room for one more fish is room: the catch goes on.
+    LocalSave::SetInt(BagData::BOX_INDEX, 10);
+    LocalSave::SetInt(BagData::CUR_BOX_FISH, 9);
+    BagMgr::Instance().Refresh();
+    ASSERT_FALSE(BagMgr::Instance().CheckBagIsMax());
+    pond->CheckCatchOver();
+    EXPECT_TRUE(listener.states.empty());
+
     LocalSave::SetInt(BagData::BOX_INDEX, 10);
     LocalSave::SetInt(BagData::CUR_BOX_FISH, 0);
     BagMgr::Instance().Refresh();
