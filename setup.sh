@@ -26,5 +26,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DFISHFARM_WERROR=${FISHFARM_WERROR:-ON} >/dev/null
+BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
+# The default build is optimised as a Release build is (-O3), with its debug information
+# kept: the suite runs on the code as it ships, and the warnings that only full optimisation
+# finds (GCC's -Wrestrict, -Warray-bounds and the like) stop this build too, so it shows that
+# the Release build compiles without a third build.
+optimise=()
+if [ "$BUILD_TYPE" = RelWithDebInfo ]; then
+  optimise=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -g -DNDEBUG")
+fi
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DFISHFARM_WERROR=${FISHFARM_WERROR:-ON} "${optimise[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"

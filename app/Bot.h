@@ -51,6 +51,8 @@ public:
     void End();
     // What the bot is doing, in a few words.
     const std::string& Doing() const { return task.doing; }
+    // The last job that failed and why (empty while none has).
+    const std::string& Trouble() const { return trouble; }
 
 private:
     enum class Job : std::int32_t { None, Work, Pay, Sell, Wait };

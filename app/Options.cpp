@@ -103,11 +103,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto v = value("a size WxH");
             if (!v) return std::nullopt;
             const auto x = v->find('x');
-            auto w = x == std::string::npos ? std::nullopt : eng::ParseInt(v->substr(0, x));
-            auto h = x == std::string::npos ? std::nullopt : eng::ParseInt(v->substr(x + 1));
-            if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192) return bad(*v, "a size like 540x960");
-            options.width = *w;
-            options.height = *h;
+            // 0 for a side that is missing or no number, refused below like any too small;
+            // GCC 12 at -Os then sees no optional read unset.
+            const int w = x == std::string::npos ? 0 : eng::ParseInt(v->substr(0, x)).value_or(0);
+            const int h = x == std::string::npos ? 0 : eng::ParseInt(v->substr(x + 1)).value_or(0);
+            if (w < 64 || h < 64 || w > 8192 || h > 8192) return bad(*v, "a size like 540x960");
+            options.width = w;
+            options.height = h;
         } else if (arg == "--screenshot") {
             auto v = value("SECONDS:FILE.png");
             if (!v) return std::nullopt;

@@ -1,6 +1,5 @@
 #include "farm/BigFishpondItemView.h"
 
-#include "core/asset/ObjectPool.h"
 #include "core/delay/ToolMgr.h"
 #include "core/save/LocalSave.h"
 #include "farm/PlaneMgr.h"
@@ -189,6 +188,15 @@ void BigFishpondItemView::AddTransferFish(const std::shared_ptr<FishItemView>& f
         ADOPT_DELAY);
 }
 
+void BigFishpondItemView::FishTransferToBigFishpond(const std::shared_ptr<BigFishpondItemView>& targetFishpond) {
+    FishpondView::FishTransferToBigFishpond(targetFishpond);
+    if (!targetFishpond) return;
+    // Their own adoption here, still pending, then finds them gone.
+    const auto onTheirWay = std::move(transferFishList);
+    transferFishList.clear();
+    for (const auto& fish : onTheirWay) targetFishpond->AddTransferFish(fish);
+}
+
 void BigFishpondItemView::AdoptTransferFish(const std::shared_ptr<FishItemView>& fishItem) {
     const auto it = std::find(transferFishList.begin(), transferFishList.end(), fishItem);
     if (it == transferFishList.end()) return;  // handed back to the pool meanwhile
@@ -199,6 +207,6 @@ void BigFishpondItemView::AdoptTransferFish(const std::shared_ptr<FishItemView>&
 void BigFishpondItemView::ReleaseTransferFish() {
     const auto fishes = std::move(transferFishList);
     transferFishList.clear();
-    for (const auto& fish : fishes)
-        if (eng::SceneObject* go = fish->ItemGO()) ObjectPool::Instance().Recycle(go, true);
+    // Released as every fish is, so the pool gets them back at fry size with nothing running.
+    for (const auto& fish : fishes) fish->Clear();
 }

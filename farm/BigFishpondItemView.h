@@ -57,6 +57,10 @@ public:
     // Records this pond as bought and, once its sources have slid together, shows it at half
     // width along dir and bounces it to its full size.
     void UnLock(float durTime, const std::string& dir);
+    // Hands over the fish of its points and, with them, the fish still on their way into it:
+    // a pond merged before it has adopted them passes them on instead of taking them into
+    // points that no longer show.
+    void FishTransferToBigFishpond(const std::shared_ptr<BigFishpondItemView>& targetFishpond) override;
     // Takes over a fish of a source pond ADOPT_DELAY seconds later.
     void AddTransferFish(const std::shared_ptr<FishItemView>& fishItem);
     // Hands every fish still on its way back to the object pool (the level is being rebuilt).

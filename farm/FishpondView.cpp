@@ -8,6 +8,7 @@
 #include "core/save/LocalSave.h"
 #include "farm/BigFishpondItemView.h"
 #include "farm/PointInfo.h"
+#include "fish/BagData.h"
 #include "fish/BagMgr.h"
 #include "fish/FishItemView.h"
 #include "platform/base/Log.h"
@@ -215,13 +216,29 @@ void FishpondView::CatchFish(const std::shared_ptr<PointInfo>& targetPoint) {
 }
 
 void FishpondView::CheckCatchOver() {
-    if (BagMgr::Instance().CheckBagIsMax()) {
-        SendPlayerIdle();
-        return;
-    }
-    const bool anyFish = std::any_of(pointItemList.begin(), pointItemList.end(),
-                                     [](const auto& point) { return !point->fishItemList.empty(); });
-    if (!anyFish) SendPlayerIdle();
+    if (CatchIsOver(0)) SendPlayerIdle();
+}
+
+bool FishpondView::CatchIsOver(int arriving) const {
+    if (BagMgr::Instance().CheckBagIsMax()) return true;
+    const BagData* bag = BagMgr::Instance().FishBagData();
+    if (bag && arriving > 0 && PointInfo::BagRoom(bag->BoxIndex(), bag->CurBoxFishNum()) <= arriving) return true;
+    return std::none_of(pointItemList.begin(), pointItemList.end(),
+                        [](const auto& point) { return !point->fishItemList.empty(); });
+}
+
+void FishpondView::LandFish(FishItemView& fish) {
+    const auto keep = fish.shared_from_this();
+    eng::SceneObject* go = fish.ItemGO();
+    if (!go) return;
+    const std::string name = go->Name();
+    if (const auto point = fish.GetPointInfo()) point->RemoveFish(&fish);
+    CheckCurState();
+    // Looked at once, for the bag as it will be with this fish in it, and told before the bag
+    // counts it, as an emptied pond has always been told.
+    if (CatchIsOver(1)) SendPlayerIdle();
+    fish.Clear();
+    Send::SendMsg(SendType::FishIntoBox, {name});
 }
 
 void FishpondView::HideCollider() {
@@ -296,7 +313,7 @@ void FishpondView::TransferAddFish(const std::shared_ptr<FishItemView>& fishItem
         // filled them first): the fish has nowhere to live, so it goes back to the pool.
         eng::Log::Warning("Fishpond " + (go ? go->Path() : std::string("(gone)")) +
                           " has no free fishing point for a fish it takes over; the fish goes back to the pool");
-        ObjectPool::Instance().Recycle(fishGO, true);
+        fishItem->Clear();
         return;
     }
     (*point)->fishItemList.push_back(fishItem);

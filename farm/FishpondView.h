@@ -70,6 +70,10 @@ public:
     void CheckFishpondMax();
     void CheckFeedOver();
     void CheckCatchOver();
+    // A caught fish of this pond has dropped into its box: it leaves its point, the pond looks
+    // at its points again, the catch ends if no point holds a fish any more or if this fish
+    // fills the bag, and then the fish is released and the bag counts it (FishIntoBox).
+    void LandFish(FishItemView& fish);
 
     void CheckCurState();
     void SwitchState(FishpondState newState);
@@ -88,7 +92,9 @@ public:
 
     // Merging into a big fishpond.
     void MoveHideFishpond(eng::Vec3 center);
-    void FishTransferToBigFishpond(const std::shared_ptr<BigFishpondItemView>& targetFishpond);
+    // Lets go of every fish of the points (they keep their place in the world) and hands them
+    // to targetFishpond, which adopts them a little later.
+    virtual void FishTransferToBigFishpond(const std::shared_ptr<BigFishpondItemView>& targetFishpond);
     void TransferAddFish(const std::shared_ptr<FishItemView>& fishItem);
 
 protected:
@@ -105,6 +111,9 @@ private:
     // feeding only once every point is full, and catching as soon as some point holds grown
     // fish and none holds small ones.
     static FishpondState StateFor(bool anyEmpty, bool anySmall, bool anyBig, bool anyPass);
+    // The catch is over: the bag is full (or `arriving` more fish fill it), or no point holds
+    // a fish.
+    bool CatchIsOver(int arriving) const;
     static std::optional<std::string> ActionFor(FishpondState pondState);
     static eng::Routine CoAddFish(std::weak_ptr<FishpondView> fishpond, std::weak_ptr<PointInfo> point);
 

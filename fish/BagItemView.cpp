@@ -88,20 +88,27 @@ eng::SceneObject* BagItemView::CreateOtherBox() {
     eng::SceneObject* go = ItemGO.Get();
     if (!go) return nullptr;
     eng::SceneObject* copy = ObjectPool::Instance().Get(BOX, go->Parent(), false);
+    if (copy) {
+        copy->SetPosition(go->Position());
+        copy->SetEulerAngles(go->EulerAngles());
+        copy->SetLocalScale(go->LocalScale());
+    }
+    // The box is sold whether or not a copy can show it leaving (the pool has said why not):
+    // the back shows only the boxes in use.
+    Leave();
     if (!copy) return nullptr;
-    copy->SetPosition(go->Position());
-    copy->SetEulerAngles(go->EulerAngles());
-    copy->SetLocalScale(go->LocalScale());
-    Send::SendMsg(SendType::ClearOneBag, {std::static_pointer_cast<BagItemView>(shared_from_this())});
     copy->SetParent(nullptr, true);
     return copy;
 }
+
+void BagItemView::Leave() { Send::SendMsg(SendType::ClearOneBag, {std::static_pointer_cast<BagItemView>(shared_from_this())}); }
 
 void BagItemView::FlyToHouse() {
     const LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
     eng::SceneObject* house = level ? level->ShopHousePoint() : nullptr;
     if (!house) {
         eng::Log::Error("BagItemView: the level has no ShopHousePoint to fly the box to");
+        Leave();
         return;
     }
     eng::SceneObject* copy = CreateOtherBox();

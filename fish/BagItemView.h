@@ -40,13 +40,16 @@ public:
     void BoxShake();
     // A copy of this box from the pool, placed over it (world position and rotation, local
     // scale), then this box is hidden through ClearOneBag and the copy is detached to the
-    // scene root. nullptr (logged) when no copy can be made.
+    // scene root. When no copy can be made (logged) the box is hidden all the same and the
+    // result is nullptr.
     eng::SceneObject* CreateOtherBox();
     // A copy flies into the level's shop house (turning to the house's rotation), goes back
-    // to the pool and the house shakes (ShakeShop).
+    // to the pool and the house shakes (ShakeShop). Without a ShopHousePoint (logged) the box
+    // only leaves the back.
     void FlyToHouse();
     // A copy flies in an arc `flyHight` above the midpoint onto `target`, turning to its
-    // rotation, squashes there and is parented to it so that it rides with the boat.
+    // rotation, squashes there and is parented to it so that it rides with the boat. Without
+    // a target (logged) nothing happens: the pier's sale hides a box it has no slot for.
     void FlyToTarget(eng::SceneObject* target, float flyHight);
     // The copy's landing squash from `scale`: z up and y down by COPY_LANDING_AMPLITUDE and
     // back, 0.1 s each; then the copy is parented to `target`. The box view's squash guard is
@@ -56,4 +59,8 @@ public:
     static void RecycleBox(eng::SceneObject* copy);
     // Hides the box on the back.
     void Clear();
+
+private:
+    // The box leaves the back for a sale: ClearOneBag, which hides it.
+    void Leave();
 };

@@ -186,7 +186,6 @@ eng::Routine BagMgr::HouseRoutine(std::vector<SaleBox> boxes) {
 }
 
 eng::Routine BagMgr::PierRoutine(std::vector<SaleBox> boxes) {
-    int slot = 0;
     int flyHight = 0;
     int loaded = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -194,13 +193,14 @@ eng::Routine BagMgr::PierRoutine(std::vector<SaleBox> boxes) {
         const auto view = box.view.lock();
         if (!view) co_return;  // a level load took the boxes
         if (!Instance().OutOfUse(box)) continue;
+        // The slots count on from those an earlier sale's boxes took, while the boat waits.
+        const int slot = BoatCtrl::Instance().TakeFreeSlot();
         if (eng::SceneObject* target = BoatCtrl::Instance().GetPutBoxPoint(slot)) {
             view->FlyToTarget(target, static_cast<float>(flyHight));
             ++loaded;
         } else {
             view->Clear();  // sold all the same; no slot to show it on
         }
-        ++slot;
         flyHight = (flyHight + 1) % MAX_FLY_HIGHT;
         co_await eng::WaitSeconds{BOAT_BOX_GAP};
     }

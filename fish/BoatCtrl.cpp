@@ -18,6 +18,7 @@ void BoatCtrl::ClearMsg() { Send::UnregisterMsg(SendType::BoatMoveOut, Broadcast
 void BoatCtrl::Refresh() {
     ItemGO = putBoxRoot = {};
     state = BoatState::AtBerth;
+    takenSlots = 0;
     const LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
     eng::SceneObject* content = level ? level->ItemGO() : nullptr;
     eng::SceneObject* boat = content ? content->Find(BOAT) : nullptr;
@@ -77,6 +78,7 @@ void BoatCtrl::CarMove(eng::SceneObject* target, float duration) {
 }
 
 void BoatCtrl::ClearCarryBox() {
+    takenSlots = 0;
     eng::SceneObject* slots = putBoxRoot.Get();
     if (!slots) return;
     std::vector<eng::SceneObject*> boxes;

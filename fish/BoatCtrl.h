@@ -32,6 +32,9 @@ public:
 
     // The slot with that child index, or nullptr (logged).
     eng::SceneObject* GetPutBoxPoint(int index) const;
+    // The index of the next slot no sold box has taken since the boat last unloaded, taken
+    // now: the boxes of a second pier sale before the boat leaves ride beside the first's.
+    int TakeFreeSlot() { return takenSlots++; }
     // Sails to `target` over `duration` seconds: out to BoatOutPoint (closing the pier at
     // once, in-sine), anywhere else means back to BoatInPoint (out-sine). Out there it
     // unloads and turns back after UNLOAD_TIME; back at the berth it opens the pier.
@@ -47,4 +50,5 @@ public:
 
 private:
     BoatState state = BoatState::AtBerth;
+    int takenSlots = 0;
 };

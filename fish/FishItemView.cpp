@@ -573,19 +573,15 @@ void FishItemView::LandInBox(bool splash) {
     const auto self = shared_from_this();
     eng::SceneObject* go = ItemGO();
     if (!go) return;
-    const std::string name = go->Name();
     if (splash) PlaySprayFx(go, 1.0f);
-    if (const auto point = pointInfo.lock()) point->RemoveFish(this);
-    const auto pond = fishpondView.lock();
-    if (pond) {
-        pond->CheckCurState();
-        pond->CheckCatchOver();
+    if (const auto pond = fishpondView.lock()) {
+        pond->LandFish(*this);
+        return;
     }
+    // Its pond went away during the flight: the fish still lands and counts.
+    const std::string name = go->Name();
     Clear();
     Send::SendMsg(SendType::FishIntoBox, {name});
-    // The bag counts the fish only now, so the look above missed a bag this fish filled: with
-    // it the catch is over (the pond keeps the rest).
-    if (pond && BagMgr::Instance().CheckBagIsMax()) pond->CheckCatchOver();
 }
 
 void FishItemView::Lost() {

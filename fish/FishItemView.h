@@ -156,10 +156,10 @@ private:
     void ChaseFodder();
     void FlyToBag();
     void WithFishFlyToBag();
-    // Arrival in the bag: a splash (not for the safety landing), the fish leaves its point,
-    // the pond looks again, the fish is released with its companions and reported with its
-    // object's name; when that filled the bag the catch ends. A released fish is never
-    // counted again.
+    // Arrival in the bag: a splash (not for the safety landing), then the pond takes the
+    // landing (FishpondView::LandFish: the fish leaves its point, the catch may end, the fish
+    // is released with its companions and the bag counts it by its object's name). A
+    // released fish is never counted again.
     void LandInBox(bool splash);
     // Companions still in the air go back to the pool.
     void ReleaseWithFlyFish();

@@ -108,13 +108,14 @@ bool Resources::LoadLayerTable() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         const std::size_t tab = line.find('\t');
-        const auto number = tab == std::string::npos ? std::nullopt : ParseInt(line.substr(tab + 1));
-        if (!number || *number < 0 || *number >= Layers::MAX_LAYERS || tab == 0) {
+        // -1 for a line without a number, so GCC 12 at -Os sees no optional read unset.
+        const int number = tab == std::string::npos ? -1 : ParseInt(line.substr(tab + 1)).value_or(-1);
+        if (number < 0 || number >= Layers::MAX_LAYERS || tab == 0) {
             Log::Error("layers.tsv line " + std::to_string(lineNumber) + ": expected <name><TAB><0-31>, found \"" +
                        line + "\"");
             return false;
         }
-        table[line.substr(0, tab)] = *number;
+        table[line.substr(0, tab)] = number;
     }
     Layers::SetTable(std::move(table));
     return true;

@@ -831,6 +831,7 @@ void SettingsStore::ReportWaiting(const std::vector<std::string>& keys, const st
 }
 
 void SettingsStore::Put(std::string_view key, Write write) {
+  if (beforeWrite) beforeWrite(key);
   if (!Usable()) return LogFailure(write.erase ? "delete" : "write", key);
   if (!IsOpen()) {
     if (Apply(key, write) != SQLITE_DONE) LogFailure(write.erase ? "delete" : "write", key);

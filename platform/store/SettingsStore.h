@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -114,6 +115,11 @@ public:
   void CommitBatch();
   bool InBatch() const { return batchDepth > 0; }
 
+  // Called with the key just before each SetInt, SetFloat, SetString and DeleteKey goes to
+  // the store (empty: nothing is called). Tests look at the file there, between the writes
+  // of one step, to see what a process killed at that moment would leave.
+  void SetBeforeWriteHook(std::function<void(std::string_view key)> hook) { beforeWrite = std::move(hook); }
+
   // The process-wide store the game uses (opened by the program at start-up in the data
   // directory as "settings.db"). Works in memory until Open is called.
   static SettingsStore& Main();
@@ -203,6 +209,7 @@ private:
   sqlite3_stmt* deleteAllStatement = nullptr;
   sqlite3_stmt* countStatement = nullptr;
   std::filesystem::path file;
+  std::function<void(std::string_view key)> beforeWrite;
 };
 
 // One batch of store writes for the lifetime of the scope: several values that change

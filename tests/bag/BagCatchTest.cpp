@@ -151,7 +151,7 @@ TEST_F(CatchTest, AFishInTheAirWhenANewBoxStartsDropsIntoTheNewBox) {
             released[i] = true;
             float gap = 0;
             landedIn.push_back(nearerBox(objects[i]->Position(), &gap));
-            EXPECT_LT(gap, FishItemView::LANDING_DISTANCE) << "fish " << i;
+            EXPECT_LT(gap, 0.5f) << "fish " << i << " landed within 0.5 of its box";
         }
     }
     for (const auto& box : aimedAt) EXPECT_EQ(box, std::optional<std::size_t>(0)) << "every one was caught for the first box";
@@ -161,13 +161,35 @@ TEST_F(CatchTest, AFishInTheAirWhenANewBoxStartsDropsIntoTheNewBox) {
     EXPECT_EQ(ShownBoxes(), FirstShown(2));
 }
 
+// The end of a catch ("Idle") and the fish the bag is told of, in the order they are sent.
+struct Told {
+    std::vector<std::string> order;
+    Told() {
+        Send::RegisterMsg(SendType::FishIntoBox, BroadcastCallBack(this, &Told::OnFish));
+        Send::RegisterMsg(SendType::ChangePlayerState, BroadcastCallBack(this, &Told::OnState));
+    }
+    ~Told() {
+        Send::UnregisterMsg(SendType::FishIntoBox, BroadcastCallBack(this, &Told::OnFish));
+        Send::UnregisterMsg(SendType::ChangePlayerState, BroadcastCallBack(this, &Told::OnState));
+    }
+    Told(const Told&) = delete;
+    Told& operator=(const Told&) = delete;
+    void OnFish(const Payload& p) { order.push_back(At(p, 0).AsString()); }
+    void OnState(const Payload& p) {
+        if (At(p, 0).AsEnum<PlayerState>() == PlayerState::Idle) order.push_back("Idle");
+    }
+};
+
 TEST_F(CatchTest, AFullBagOffersNoCatchAndThePondKeepsItsFish) {
     FillGrown();
     // Room for one more fish: the catch is offered and takes exactly one.
     Land("fish2(Clone)", 99);
     StandAtThePond();
     EXPECT_EQ(LastButton(), std::make_pair(true, std::string("Catch")));
+    // What the landing tells, in order: the catch is over, then the bag counts the fish.
+    Told told;
     CatchAndLand(1.2f);
+    EXPECT_EQ(told.order, (std::vector<std::string>{"Idle", "fish1(Clone)"}));
     EXPECT_EQ(Bag().Fish1Num(), 1);
     ASSERT_TRUE(Mgr().CheckBagIsMax());
     EXPECT_EQ(point->fishItemList.size() - Flying().size(), 5u);

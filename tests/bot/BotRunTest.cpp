@@ -104,8 +104,8 @@ TEST_F(BotRun, WithGoldEnoughForEverythingTheBotBuysTheWholeFarmAndEnds) {
     // Every floor tile and small pond, and all eight merges of the level.
     EXPECT_EQ(summary["unlocks"], 45);
     EXPECT_EQ(summary["merges"], 8);
-    EXPECT_EQ(summary["unlockTimes"].size(), 45u);
-    EXPECT_EQ(summary["mergeTimes"].size(), 8u);
+    ASSERT_EQ(summary["unlockTimes"].size(), 45u);
+    ASSERT_EQ(summary["mergeTimes"].size(), 8u);
     EXPECT_EQ(summary["spent"], 38610);
     EXPECT_EQ(summary["gold"], 40000 - 38610);
     // The run goes on for five seconds after the last cell, while its merges play.

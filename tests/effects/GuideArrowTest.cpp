@@ -6,12 +6,15 @@
 #include "core/state/LevelMgr.h"
 #include "farm/GoldPlaneItemView.h"
 #include "farm/PlaneMgr.h"
+#include "farm/PointInfo.h"
 #include "fish/BagMgr.h"
 #include "platform/scene/Time.h"
 #include "ui/GuideArrow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace effectstest {
 namespace {
@@ -73,6 +76,91 @@ TEST_F(GuideArrowTest, AtAFreshStartItPointsToTheEmptyPondAndWithGoldToTheCheape
     Frames(1);
     ExpectPointsAt(PondAt(2, 0), "the pond again");
     ExpectNoErrors();
+}
+
+TEST_F(GuideArrowTest, ItsRulesChooseTheCheapestMarkerTheShopForWhatIsCarriedAndNoCatchIntoAFullBag) {
+    StartGame();
+    PlaneMgr& plane = PlaneMgr::Instance();
+    const auto pond = plane.GetFishpondView(2, 0);
+    const auto point = pond->PointItemList().at(0);
+    const eng::Vec3 water = PondAt(2, 0);
+    const eng::Vec3 bank = water + eng::Vec3(0, 0, GuideArrow::ARRIVED + 1);  // north of the pond
+    PlaceFarmer(bank);
+    const eng::Vec3 farmer = Farmer()->Position();
+    // The shown 40-gold markers, nearest first; the farthest is partly paid down to 25.
+    std::vector<std::shared_ptr<GoldPlaneItemView>> markers;
+    for (const auto& column : plane.goldItemViewArray)
+        for (const auto& marker : column)
+            if (marker && marker->ItemGO()->ActiveInHierarchy() && marker->RemainingPrice() == 40) markers.push_back(marker);
+    ASSERT_GE(markers.size(), 2u);
+    std::sort(markers.begin(), markers.end(), [&](const auto& a, const auto& b) {
+        return glm::distance(a->ItemGO()->Position(), farmer) < glm::distance(b->ItemGO()->Position(), farmer);
+    });
+    const eng::Vec3 cheap = markers.back()->ItemGO()->Position();
+    Send::SendMsg(SendType::UnLockPlane, {markers.back()->ItemGO(), 15});
+    ASSERT_EQ(markers.back()->RemainingPrice(), 25);
+    BagData* bag = BagMgr::Instance().FishBagData();
+    const eng::Vec3 house = ShopTrigger(1), pier = ShopTrigger(2);
+
+    struct Case {
+        const char* farm;
+        std::function<void()> make;
+        std::optional<eng::Vec3> place;  // none: no arrow
+    };
+    const Case cases[] = {
+        {"gold for the 25 marker and the nearer 40 ones: the cheapest", [] { CurrencyMgr::Instance().SetGold(40); }, cheap},
+        {"gold for the 25 marker only", [] { CurrencyMgr::Instance().SetGold(30); }, cheap},
+        {"gold a coin short of the 25 marker: the pond waiting for fry", [] { CurrencyMgr::Instance().SetGold(24); }, water},
+        {"nothing carried, no gold, and the pond's fry coming up: nothing",
+         [&] {
+             for (int i = 0; i < 6; ++i) point->AddFish(ObjectPool::Instance().Get("fish1", pond->ItemGO(), false));
+             Run(2.0f);  // dived, now rising for 2 s: nothing to do at the pond
+         },
+         std::nullopt},
+        {"fish1 carried, room left, nothing else to do: the house",
+         [&] {
+             bag->SetFishNum(1, 5);
+         },
+         house},
+        {"fish3 carried, room left: the pier",
+         [&] {
+             bag->SetFishNum(1, 0);
+             bag->SetFishNum(3, 5);
+         },
+         pier},
+        {"a full bag of fish1 beside a pond to catch: the house",
+         [&] {
+             Run(2.0f);  // the fry swim
+             pond->FeedFish(point);
+             Run(3.0f);  // grown
+             ASSERT_EQ(pond->PeekNextStateString(), std::optional<std::string>("Catch"));
+             bag->SetFishNum(3, 0);
+             bag->SetFishNum(1, 100);
+             bag->SetBoxIndex(10);
+             bag->SetCurBoxFishNum(0);
+             CurrencyMgr::Instance().SetGold(40);
+             ASSERT_TRUE(BagMgr::Instance().CheckBagIsMax());
+         },
+         house},
+        {"a full bag that no open shop buys, beside a pond to catch: not the pond",
+         [&] {
+             CurrencyMgr::Instance().SetGold(0);
+             LevelMgr::Instance().CurLevelInfo()->ItemGO()->Find("OtherRoot/shop1")->SetActive(false);
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.farm);
+        PlaceFarmer(bank);
+        c.make();
+        Frames(1);
+        if (c.place) {
+            ExpectPointsAt(*c.place, c.farm);
+        } else {
+            EXPECT_FALSE(Arrow()->Target().has_value());
+            EXPECT_FALSE(Arrow()->Showing());
+        }
+    }
 }
 
 TEST_F(GuideArrowTest, AFullBagPointsToTheShopThatBuysWhatIsCarried) {

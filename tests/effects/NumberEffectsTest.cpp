@@ -30,6 +30,14 @@ protected:
     eng::SceneObject* panel = nullptr;
 };
 
+// A counter's text: its head "x", then the number. Appended rather than added to a literal,
+// which GCC 12 at -O3 reports as an overlapping copy that cannot happen (-Wrestrict).
+std::string Shown(int value) {
+    std::string text = "x";
+    text += std::to_string(value);
+    return text;
+}
+
 TEST_F(NumberEffects, ACounterJumpsSmallChangesAndCountsBigOnesOverHalfASecond) {
     struct Case {
         int from, to;
@@ -38,20 +46,20 @@ TEST_F(NumberEffects, ACounterJumpsSmallChangesAndCountsBigOnesOverHalfASecond) 
     for (const Case& c : {Case{10, 12, false}, Case{10, 13, false}, Case{10, 7, false}, Case{10, 14, true},
                           Case{10, 100, true}, Case{100, 10, true}}) {
         AnimText* text = NewCounter(c.from);
-        ASSERT_EQ(text->Text(), "x" + std::to_string(c.from));
+        ASSERT_EQ(text->Text(), Shown(c.from));
         text->SetTarget(c.to);
         if (!c.counts) {
-            EXPECT_EQ(text->Text(), "x" + std::to_string(c.to)) << c.from << " to " << c.to;
+            EXPECT_EQ(text->Text(), Shown(c.to)) << c.from << " to " << c.to;
             continue;
         }
-        EXPECT_EQ(text->Text(), "x" + std::to_string(c.from)) << "shows where it starts";
+        EXPECT_EQ(text->Text(), Shown(c.from)) << "shows where it starts";
         Frames(15);  // a quarter of a second: half way, truncated towards the start
         const int half = c.from + static_cast<int>((c.to - c.from) * 0.5f);
         EXPECT_NEAR(text->curValue, half, std::abs(c.to - c.from) * 0.04 + 1) << c.from << " to " << c.to;
         Frames(14);
-        EXPECT_NE(text->Text(), "x" + std::to_string(c.to)) << "not there a frame early";
+        EXPECT_NE(text->Text(), Shown(c.to)) << "not there a frame early";
         Frames(2);
-        EXPECT_EQ(text->Text(), "x" + std::to_string(c.to));
+        EXPECT_EQ(text->Text(), Shown(c.to));
         EXPECT_FALSE(text->Counting());
     }
 }

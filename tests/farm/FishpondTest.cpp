@@ -196,6 +196,14 @@ TEST_F(FarmTest, CatchingIsOverWhenTheBagIsFullOrThePondIsEmpty) {
     pond->CheckCatchOver();
     EXPECT_TRUE(listener.states.empty());  // fish are left and the bag has room
 
+    // Room for one more fish is room: the catch goes on.
+    LocalSave::SetInt(BagData::BOX_INDEX, 10);
+    LocalSave::SetInt(BagData::CUR_BOX_FISH, 9);
+    BagMgr::Instance().Refresh();
+    ASSERT_FALSE(BagMgr::Instance().CheckBagIsMax());
+    pond->CheckCatchOver();
+    EXPECT_TRUE(listener.states.empty());
+
     LocalSave::SetInt(BagData::BOX_INDEX, 10);
     LocalSave::SetInt(BagData::CUR_BOX_FISH, 0);
     BagMgr::Instance().Refresh();
@@ -259,17 +267,21 @@ TEST_F(FarmTest, AFishThatFindsNoRoomInTheBigFishpondGoesBackToThePoolWithAWarni
     const auto source = Mgr().fishpondItemViewArray[1][1];
     Fill(*source->PointItemList()[0], 1, FishState::Swim, true);
     const auto fish = source->PointItemList()[0]->fishItemList[0];
+    const eng::ObjectRef object = fish->ItemGO()->Ref();
     eng::LogCapture log;
     source->FishTransferToBigFishpond(Mgr().bigFishpondItemList[0]);
-    EXPECT_EQ(fish->ItemGO()->Parent(), nullptr);  // let go while it waits
+    EXPECT_EQ(object->Parent(), nullptr);  // let go while it waits
     Run(0.7f);
     const std::size_t at = log.IndexOf("Level1/FishpondRoot/Big-1-2 has no free fishing point");
     ASSERT_NE(at, eng::LogCapture::npos);
     EXPECT_EQ(log.Lines()[at].level, eng::LogLevel::Warning);
-    // Back in the pool, not left at the scene root: the next fry of its kind is this object.
-    EXPECT_FALSE(fish->ItemGO()->ActiveSelf());
-    EXPECT_EQ(fish->ItemGO()->Parent(), ObjectPool::Instance().PoolTrans());
-    EXPECT_EQ(ObjectPool::Instance().Get("fish1", false), fish->ItemGO());
+    // Released, back in the pool, not left at the scene root: the next fry of its kind is
+    // this object.
+    EXPECT_EQ(fish->ItemGO(), nullptr);
+    ASSERT_TRUE(object.Get());
+    EXPECT_FALSE(object->ActiveSelf());
+    EXPECT_EQ(object->Parent(), ObjectPool::Instance().PoolTrans());
+    EXPECT_EQ(ObjectPool::Instance().Get("fish1", false), object.Get());
 }
 
 TEST_F(FarmTest, ALevelLoadInTheMiddleOfEveryFarmActionLeavesNothingBehind) {

@@ -139,8 +139,9 @@ TEST_F(Unlocking, ARestartRestoresPartlyPaidPricesAndKeepsPaidMarkersHidden) {
     StartGame();
     Pay(2, 1, 2);  // 3 -> 1
     Pay(0, 1, 4);  // the pond is bought
-    Pay(3, 1, 0);
+    Pay(1, 2, 3);  // 5 -> 2, shown since the unlock
     ASSERT_EQ(Price(2, 1), "1");
+    ASSERT_EQ(Price(1, 2), "2");
 
     Reload();
     EXPECT_EQ(Price(2, 1), "1");
@@ -151,6 +152,7 @@ TEST_F(Unlocking, ARestartRestoresPartlyPaidPricesAndKeepsPaidMarkersHidden) {
     EXPECT_TRUE(Mgr().fishpondItemViewArray[0][1]->IsUnLock());
     EXPECT_TRUE(Mgr().fishpondItemViewArray[0][1]->ItemGO()->ActiveSelf());
     EXPECT_TRUE(Shown(1, 2));  // the stored count still releases it
+    EXPECT_EQ(Price(1, 2), "2");
 
     // The restored price is paid on from where it stood.
     Pay(2, 1, 1);

@@ -54,8 +54,8 @@ TEST_F(CatchAndRelease, ACaughtFishFliesIntoTheTopBoxAndLandsAfterItsFlightTimeO
         ++frames;
         lastGap = glm::length(ref->Position() - BagMgr::Instance().GetCurBox()->FishPoint->Position());
     }
-    EXPECT_NEAR(frames * FRAME, FishItemView::FISH_FLY_TIME, 1.5f * FRAME);
-    EXPECT_LT(lastGap, FishItemView::LANDING_DISTANCE) << "it ends its flight in the box on the farmer's back";
+    EXPECT_NEAR(frames * FRAME, FLY_SECONDS, 1.5f * FRAME);
+    EXPECT_LT(lastGap, LANDED_WITHIN) << "it ends its flight in the box on the farmer's back";
     ASSERT_EQ(landed.Count(), 1u);
     EXPECT_EQ(At(landed.payloads[0], 0).AsString(), "fish1(Clone)");
     EXPECT_TRUE(outOfPoint);
@@ -98,7 +98,7 @@ TEST_F(CatchAndRelease, TheFarmersCatchLandsEveryFishAndEndsBeforeTheLastOneIsCo
     std::sort(caughtAt.begin(), caughtAt.end());
     EXPECT_NEAR(caughtAt.front(), 12, 1);
     for (std::size_t i = 1; i < caughtAt.size(); ++i) EXPECT_NEAR(caughtAt[i] - caughtAt[i - 1], 9, 1) << i;
-    EXPECT_LE(took, 0.2f + 5 * PointInfo::CATCH_WAIT_TIME + FishItemView::FISH_FLY_TIME + 2 * FRAME);
+    EXPECT_LE(took, 0.2f + 5 * CATCH_GAP + FLY_SECONDS + 2 * FRAME);
     Frames(2);
     ASSERT_EQ(landed.Count(), 6u);
     for (const auto& p : landed.payloads) EXPECT_EQ(At(p, 0).AsString(), "fish1(Clone)");

@@ -104,10 +104,10 @@ TEST_F(Behaviour, ASwimmingFishSpeedsUpToItsTargetAndWaitsThereForItsNextChoice)
     eng::Scene::Active().Destroy(other);
 
     float arrived = -1;
-    for (int i = 1; eng::Time::TimeSinceStart() - chosenAt < FishItemView::RESEARCH_CD - 1.5f * FRAME; ++i) {
+    for (int i = 1; eng::Time::TimeSinceStart() - chosenAt < WANDER_PAUSE - 1.5f * FRAME; ++i) {
         const float t = static_cast<float>(eng::Time::TimeSinceStart()) - chosenAt;
         engine.Step(FRAME);
-        EXPECT_NEAR(fish->SwimSpeed(), std::min(t + FRAME, FishItemView::MAX_SWIM_SPEED), 1.5f * FRAME);
+        EXPECT_NEAR(fish->SwimSpeed(), std::min(t + FRAME, SWIM_SPEED), 1.5f * FRAME);
         const eng::Vec3 at = fish->ItemGO()->Position();
         EXPECT_LE(glm::length(at - target), glm::length(from - target) + 1e-4f);  // never past it
         EXPECT_EQ(fish->MoveTargetPos(), target);
@@ -285,8 +285,8 @@ TEST_F(Behaviour, FeedingSplashesAreAlwaysInALevel1PondAndAboutOneInThreeAtLevel
     // Level 1: every check splashes, so no gap is longer than the longest pause.
     ASSERT_GT(sprays[1].size(), 90u);
     for (std::size_t i = 1; i < sprays[1].size(); ++i) {
-        EXPECT_LE(sprays[1][i] - sprays[1][i - 1], FishItemView::SPRAY_CD_MAX + 1.5f * FRAME);
-        EXPECT_GE(sprays[1][i] - sprays[1][i - 1], FishItemView::SPRAY_CD_MIN - 1.5f * FRAME);
+        EXPECT_LE(sprays[1][i] - sprays[1][i - 1], FEED_SPRAY_MAX + 1.5f * FRAME);
+        EXPECT_GE(sprays[1][i] - sprays[1][i - 1], FEED_SPRAY_MIN - 1.5f * FRAME);
     }
     const double ratio = static_cast<double>(sprays[3].size()) / static_cast<double>(sprays[1].size());
     EXPECT_GT(ratio, 0.22);
@@ -313,7 +313,7 @@ TEST_F(Behaviour, WithNoFodderAFedFishNeitherChasesNorSplashesButStillJumpsAndGr
     EXPECT_TRUE(counter.times.empty());
     EXPECT_TRUE(fish->IsBest);
     EXPECT_EQ(fish->State, FishState::Swim);
-    EXPECT_EQ(fish->ItemGO()->LocalScale(), eng::Vec3(FishItemView::MAX_SCALE));
+    EXPECT_EQ(fish->ItemGO()->LocalScale(), eng::Vec3(GROWN_SCALE));
 }
 
 TEST_F(Behaviour, Fish2And3ShootUpTallFirstWhileFish1And4GrowEvenly) {
@@ -333,20 +333,20 @@ TEST_F(Behaviour, Fish2And3ShootUpTallFirstWhileFish1And4GrowEvenly) {
             widest = std::max(widest, go->LocalScale().x);
         }
         const eng::Vec3 s = go->LocalScale();
-        EXPECT_NEAR(s.z, FishItemView::MAX_SCALE, 1e-3f);
+        EXPECT_NEAR(s.z, GROWN_SCALE, 1e-3f);
         const bool tallFirst = std::string(kind) == "fish2" || std::string(kind) == "fish3";
         if (tallFirst)
-            EXPECT_NEAR(s.y, FishItemView::MAX_SCALE, 1e-3f);
+            EXPECT_NEAR(s.y, GROWN_SCALE, 1e-3f);
         else
-            EXPECT_GT(std::abs(s.y - FishItemView::MAX_SCALE), 0.01f);
-        EXPECT_GT(std::abs(s.x - FishItemView::MAX_SCALE), 0.01f);
+            EXPECT_GT(std::abs(s.y - GROWN_SCALE), 0.01f);
+        EXPECT_GT(std::abs(s.x - GROWN_SCALE), 0.01f);
         for (int i = 0; i < 12; ++i) {
             engine.Step(FRAME);
             widest = std::max(widest, go->LocalScale().x);
         }
-        EXPECT_EQ(go->LocalScale(), eng::Vec3(FishItemView::MAX_SCALE));
+        EXPECT_EQ(go->LocalScale(), eng::Vec3(GROWN_SCALE));
         // The start-up component's curve overshoots before it settles.
-        EXPECT_GT(widest, FishItemView::MAX_SCALE + 0.1f);
+        EXPECT_GT(widest, GROWN_SCALE + 0.1f);
     }
 }
 

@@ -31,6 +31,32 @@ namespace fishtest {
 
 constexpr float FRAME = 1.0f / 60;
 
+// A fish's figures as the game is designed, written out here: a wrong constant in the code
+// then fails the tests instead of moving them along with it.
+constexpr float DIVE_SECONDS = 1.7f;           // a fry's dive from the bucket into its point
+constexpr float RISE_SECONDS = 2.0f;           // its rise after the dive
+constexpr float COMPANION_DIVE_SECONDS = 3.2f;  // the companion fry's longer dive
+constexpr float WANDER_PAUSE = 2.0f;           // at least this long between two wander targets
+constexpr float SWIM_SPEED = 1.0f;             // the fastest a fish swims, units a second
+constexpr float FEED_SPRAY_MIN = 0.5f;         // bounds of the pause between feeding sprays
+constexpr float FEED_SPRAY_MAX = 1.0f;
+constexpr float JUMP_SECONDS = 0.9f;           // each half of the growth jump
+constexpr float JUMP_UNITS = 8.0f;             // how high the growth jump goes
+constexpr float GROWN_SCALE = 5.0f;            // a grown fish's scale on every axis
+constexpr float CATCH_GAP = 0.15f;             // between two fish caught at one point
+constexpr float FLY_SECONDS = 0.7f;            // a caught fish's flight into the box
+constexpr float LANDED_WITHIN = 0.5f;          // this close to the box a flying fish has landed
+constexpr float SAFETY_LANDING = 0.8f;         // seconds after the catch a fish lands at the latest
+constexpr float LIFT_PER_BOX = 0.8f;           // the arc's top rises this much for each box carried
+constexpr float SHRINK_AT = 0.5f;              // seconds into the flight the fish shrinks (0.2 s)
+constexpr float LANDING_SIZE = 1.2f;           // to this many times its fry size
+constexpr float TURN_STEP = 0.3f;              // the flight turns near progress 0, 0.3, 0.6, 0.9
+constexpr float TURN_WINDOW = 0.1f;            // within this of each
+constexpr float COMPANION_SIZE = 5.0f;         // flight companions start full grown
+constexpr float COMPANION_SPREAD_UNITS = 5.0f;  // up to this far from the fish on each axis
+constexpr float COMPANION_HEAD_START_LOW = 0.05f;  // and this far ahead on the curve
+constexpr float COMPANION_HEAD_START_HIGH = 0.15f;
+
 // Pond 2-0 (bought at a fresh start) fills the cell south of floor tile 2-1: x -9..-3,
 // z -21..-15. Standing here, turned a little off south, the farmer reaches into its point.
 const eng::Vec3 AT_POND{-4.5f, 0, -14.5f};

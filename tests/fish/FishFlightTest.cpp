@@ -81,7 +81,7 @@ TEST_F(Flight, TheArcClimbsOverTheFarmerHigherForEveryBoxAndDropsIntoTheTopBox) 
         ASSERT_EQ(fish->State, FishState::FlyToBag);
         const FishItemView::FlyPath& path = fish->GetFlyPath();
         const eng::Vec3 out = glm::normalize(eng::Vec3(s.x - c.x, 0, s.z - c.z));
-        const float lift = FishItemView::FLY_HEIGHT_PER_BOX * static_cast<float>(row.boxesBefore);
+        const float lift = LIFT_PER_BOX * static_cast<float>(row.boxesBefore);
         EXPECT_TRUE(Near(path[0], s));
         EXPECT_TRUE(Near(path[1], c + eng::Vec3(0, 15 + lift, 0) + 0.7f * out));
         EXPECT_TRUE(Near(path[2], c + eng::Vec3(0, 11 + lift, 0) + 0.2f * out));
@@ -91,7 +91,7 @@ TEST_F(Flight, TheArcClimbsOverTheFarmerHigherForEveryBoxAndDropsIntoTheTopBox) 
 
         // Frame by frame on the curve, whose end is where the box is, turning on cue.
         std::set<const eng::SceneObject*> splashesBefore;
-        const float step = FRAME / FishItemView::FISH_FLY_TIME;
+        const float step = FRAME / FLY_SECONDS;
         struct Turn {
             float rate;
             eng::Vec3 target, from;
@@ -109,14 +109,14 @@ TEST_F(Flight, TheArcClimbsOverTheFarmerHigherForEveryBoxAndDropsIntoTheTopBox) 
             ++frames;
             if (landed.Count() > before) break;
             scaleBeforeLanding = ref->LocalScale().x;
-            if (frames * FRAME < FishItemView::FLY_SCALE_AT - 0.5f * FRAME) {
-                EXPECT_EQ(ref->LocalScale(), eng::Vec3(FishItemView::MAX_SCALE)) << frames;
+            if (frames * FRAME < SHRINK_AT - 0.5f * FRAME) {
+                EXPECT_EQ(ref->LocalScale(), eng::Vec3(GROWN_SCALE)) << frames;
             } else {
                 EXPECT_LE(ref->LocalScale().x, scale.x) << "it shrinks on the way down, frame " << frames;
             }
             EXPECT_TRUE(Near(path[3], BoxPoint())) << frames;
             EXPECT_TRUE(Near(ref->Position(), OnCurve(path, fish->FlyRate()))) << frames;
-            EXPECT_GE(glm::length(ref->Position() - path[3]), FishItemView::LANDING_DISTANCE)
+            EXPECT_GE(glm::length(ref->Position() - path[3]), LANDED_WITHIN)
                 << "still in the air at frame " << frames;
             if (fish->RotateIndex() != turnsBefore) {
                 ASSERT_EQ(fish->RotateIndex(), turnsBefore + 1);
@@ -126,26 +126,26 @@ TEST_F(Flight, TheArcClimbsOverTheFarmerHigherForEveryBoxAndDropsIntoTheTopBox) 
             }
         }
         ASSERT_EQ(landed.Count(), before + 1) << "it landed";
-        EXPECT_NEAR(frames * FRAME, FishItemView::FISH_FLY_TIME, 2 * FRAME);
+        EXPECT_NEAR(frames * FRAME, FLY_SECONDS, 2 * FRAME);
         EXPECT_EQ(At(landed.payloads.back(), 0).AsString(), "fish1(Clone)");
-        EXPECT_LT(glm::length(ref->Position() - BoxPoint()), FishItemView::LANDING_DISTANCE) << "it landed in the box";
+        EXPECT_LT(glm::length(ref->Position() - BoxPoint()), LANDED_WITHIN) << "it landed in the box";
 
         // Four turns, each on the first frame within 0.1 of 0, 0.3, 0.6 and 0.9 of the way:
         // to P1, P2, P3, then to the farmer, each coming round towards its target.
         ASSERT_EQ(turns.size(), 4u);
         EXPECT_NEAR(turns[0].rate, step, 1e-5f) << "the first turn on the first frame";
         for (std::size_t i = 0; i < turns.size(); ++i) {
-            const float cue = FishItemView::FLY_TURN_STEP * static_cast<float>(i);
-            EXPECT_LT(std::abs(turns[i].rate - cue), FishItemView::FLY_TURN_WINDOW) << i;
+            const float cue = TURN_STEP * static_cast<float>(i);
+            EXPECT_LT(std::abs(turns[i].rate - cue), TURN_WINDOW) << i;
             if (i > 0) {
-                EXPECT_GE(std::abs(turns[i].rate - step - cue), FishItemView::FLY_TURN_WINDOW - 1e-5f) << "late turn " << i;
+                EXPECT_GE(std::abs(turns[i].rate - step - cue), TURN_WINDOW - 1e-5f) << "late turn " << i;
             }
             if (turns[i].startAngle > 5) {
                 EXPECT_LT(turns[i].angleBeforeNext, 0.75f * turns[i].startAngle) << i;
             }
         }
         // Grown in the water, just above fry size when it drops in; back in the pool at fry size.
-        EXPECT_NEAR(scaleBeforeLanding, fish->StartScale().x * FishItemView::FLY_SCALE, 0.05f);
+        EXPECT_NEAR(scaleBeforeLanding, fish->StartScale().x * LANDING_SIZE, 0.05f);
         EXPECT_FALSE(ref->ActiveSelf());
         EXPECT_EQ(ref->LocalScale(), fish->StartScale());
         EXPECT_EQ(ref->Parent(), ObjectPool::Instance().PoolTrans());
@@ -187,20 +187,20 @@ TEST_F(Flight, AtAnyFrameRateFishAndCompanionsLandOnTheFirstFrameWithinHalfAUnit
             for (std::size_t i = 0; i < shoal.size(); ++i) {
                 const float gap = glm::length(shoal[i].go->Position() - BoxPoint());
                 if (!shoal[i].landed) {
-                    EXPECT_GE(gap, FishItemView::LANDING_DISTANCE) << "companion " << i << " still in the air";
+                    EXPECT_GE(gap, LANDED_WITHIN) << "companion " << i << " still in the air";
                 } else if (!wasLanded[i] && landed.Count() == before) {
-                    EXPECT_LT(gap, FishItemView::LANDING_DISTANCE) << "companion " << i << " dropped in";
+                    EXPECT_LT(gap, LANDED_WITHIN) << "companion " << i << " dropped in";
                 }
                 wasLanded[i] = shoal[i].landed;
             }
             if (landed.Count() == before) {
-                EXPECT_GE(glm::length(ref->Position() - BoxPoint()), FishItemView::LANDING_DISTANCE) << "in the air";
+                EXPECT_GE(glm::length(ref->Position() - BoxPoint()), LANDED_WITHIN) << "in the air";
             }
         }
         ASSERT_EQ(landed.Count(), before + 1);
         // On the box, or by the safety landing when no frame came near enough.
-        if (flown < FishItemView::SAFETY_LANDING_AT) {
-            EXPECT_LT(glm::length(ref->Position() - BoxPoint()), FishItemView::LANDING_DISTANCE);
+        if (flown < SAFETY_LANDING) {
+            EXPECT_LT(glm::length(ref->Position() - BoxPoint()), LANDED_WITHIN);
         }
         Run(1.0f);
         EXPECT_EQ(landed.Count(), before + 1);
@@ -233,7 +233,7 @@ TEST_F(Flight, AFishCaughtWhileTheFarmerWalksLandsInTheBoxWhereItIsThen) {
             }
     }
     ASSERT_EQ(landed.Count(), 1u);
-    EXPECT_LT(glm::length(ref->Position() - BoxPoint()), FishItemView::LANDING_DISTANCE);
+    EXPECT_LT(glm::length(ref->Position() - BoxPoint()), LANDED_WITHIN);
     EXPECT_GT(glm::length(BoxPoint() - boxAtCatch), 7.5f) << "the box went 8 along meanwhile";
 }
 
@@ -298,11 +298,11 @@ TEST_F(Flight, CompanionsFlyAlongFromThePoolOneToThreeOrUpToThreeFromALevel4Pond
                 const eng::SceneObject* go = with.go.Get();
                 ASSERT_TRUE(go);
                 EXPECT_EQ(go->Name(), kind);
-                EXPECT_EQ(go->LocalScale(), eng::Vec3(FishItemView::COMPANION_FLY_SCALE));
+                EXPECT_EQ(go->LocalScale(), eng::Vec3(COMPANION_SIZE));
                 const eng::Vec3 offset = go->Position() - s;
-                for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::abs(offset[axis]), FishItemView::COMPANION_SPREAD + CLOSE);
-                EXPECT_GE(with.flyRate, FishItemView::COMPANION_HEAD_START_MIN);
-                EXPECT_LE(with.flyRate, FishItemView::COMPANION_HEAD_START_MAX);
+                for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::abs(offset[axis]), COMPANION_SPREAD_UNITS + CLOSE);
+                EXPECT_GE(with.flyRate, COMPANION_HEAD_START_LOW);
+                EXPECT_LE(with.flyRate, COMPANION_HEAD_START_HIGH);
                 EXPECT_TRUE(Near(with.flyPath[0], go->Position()));
                 EXPECT_TRUE(Near(with.flyPath[3], BoxPoint()));
                 EXPECT_LT(Degrees(go->Forward(), Go()->Position() - go->Position()), 0.5f);
@@ -354,14 +354,14 @@ TEST_F(Flight, ACompanionAheadOfItsFishDropsIntoTheBoxWithASplashOnTheFirstFrame
             flown += frame;
             if (!first.landed) {
                 EXPECT_TRUE(Near(ref->Position(), OnCurve(first.flyPath, first.flyRate)));
-                EXPECT_GE(glm::length(ref->Position() - first.flyPath[3]), FishItemView::LANDING_DISTANCE);
+                EXPECT_GE(glm::length(ref->Position() - first.flyPath[3]), LANDED_WITHIN);
             } else {
                 for (const eng::SceneObject* fx : Splashes()) splashes += before.contains(fx) ? 0 : 1;
             }
         }
         ASSERT_TRUE(first.landed);
         EXPECT_TRUE(fish->ItemGO()) << "before its fish";
-        EXPECT_LT(glm::length(ref->Position() - BoxPoint()), FishItemView::LANDING_DISTANCE);
+        EXPECT_LT(glm::length(ref->Position() - BoxPoint()), LANDED_WITHIN);
         EXPECT_EQ(splashes, 1u);
         EXPECT_FALSE(ref->ActiveSelf());
         Run(1.0f);
@@ -382,7 +382,7 @@ TEST_F(Flight, FramesSoLongThatTheFishFliesPastTheBoxStillLandItOnceWithoutATurn
     // frame, which does not come near enough to the box.
     for (int frame = 1; frame <= 3; ++frame) engine.Step(0.25f);
     EXPECT_GT(fish->FlyRate(), 1.0f);
-    EXPECT_GE(glm::length(fish->ItemGO()->Position() - BoxPoint()), FishItemView::LANDING_DISTANCE);
+    EXPECT_GE(glm::length(fish->ItemGO()->Position() - BoxPoint()), LANDED_WITHIN);
     EXPECT_EQ(landed.Count(), 0u);
     engine.Step(0.25f);
     ASSERT_EQ(landed.Count(), 1u) << "the safety landing 0.8 s after the catch";

@@ -70,8 +70,8 @@ TEST_F(LifeCycle, ASmallPondGoesFromScatterToCatchWithTheFishsTimings) {
     for (const auto& [fish, w] : watched) {
         ASSERT_TRUE(w.firstSeen.contains(FishState::ComeUp));
         ASSERT_TRUE(w.firstSeen.contains(FishState::Swim));
-        EXPECT_NEAR(w.firstSeen.at(FishState::ComeUp) - w.added, FishItemView::DIVE_TIME, TOLERANCE);
-        EXPECT_NEAR(w.firstSeen.at(FishState::Swim) - w.added, FishItemView::DIVE_TIME + FishItemView::COME_UP_TIME,
+        EXPECT_NEAR(w.firstSeen.at(FishState::ComeUp) - w.added, DIVE_SECONDS, TOLERANCE);
+        EXPECT_NEAR(w.firstSeen.at(FishState::Swim) - w.added, DIVE_SECONDS + RISE_SECONDS,
                     TOLERANCE);
         EXPECT_FALSE(w.firstSeen.contains(FishState::BigUp));
     }
@@ -100,14 +100,14 @@ TEST_F(LifeCycle, ASmallPondGoesFromScatterToCatchWithTheFishsTimings) {
     Watch(*pond, 3.0f);
     for (const auto& [fish, w] : watched) {
         ASSERT_GT(w.grownAt, 0);
-        EXPECT_GE(w.grownAt - fedAt, 2 * FishItemView::JUMP_TIME - TOLERANCE);
-        EXPECT_LE(w.grownAt - fedAt, 2 * FishItemView::JUMP_TIME + 1.0f + TOLERANCE);
-        EXPECT_NEAR(w.highest - heightAtFeed.at(fish), FishItemView::JUMP_HEIGHT, 0.05f);
+        EXPECT_GE(w.grownAt - fedAt, 2 * JUMP_SECONDS - TOLERANCE);
+        EXPECT_LE(w.grownAt - fedAt, 2 * JUMP_SECONDS + 1.0f + TOLERANCE);
+        EXPECT_NEAR(w.highest - heightAtFeed.at(fish), JUMP_UNITS, 0.05f);
     }
     for (const auto& fish : point->fishItemList) {
         EXPECT_EQ(fish->State, FishState::Swim);
         EXPECT_TRUE(fish->IsBest);
-        EXPECT_EQ(fish->ItemGO()->LocalScale(), eng::Vec3(FishItemView::MAX_SCALE));
+        EXPECT_EQ(fish->ItemGO()->LocalScale(), eng::Vec3(GROWN_SCALE));
     }
     EXPECT_EQ(pond->State(), FishpondState::BigFish);
     EXPECT_TRUE(Offered(buttons, beforeCatch, "Catch"));
@@ -150,22 +150,28 @@ protected:
 };
 
 // In a big pond the jump waits 0.25 to 1.25 s after the feed instead of 0 to 1 s.
-constexpr float BIG_EARLIEST = 2 * FishItemView::JUMP_TIME + 0.25f;
-constexpr float BIG_LATEST = 2 * FishItemView::JUMP_TIME + 1.25f;
+constexpr float BIG_EARLIEST = 2 * JUMP_SECONDS + 0.25f;
+constexpr float BIG_LATEST = 2 * JUMP_SECONDS + 1.25f;
 
-TEST_F(BigPondGrowth, InALevel2PondFishGrowSlower) {
-    StartGame(LEVEL_2_BOUGHT);
-    const auto [first, last] = FillFeedAndTime("Big-1-2-10_20", 2, 2, 6);
-    EXPECT_GE(first, BIG_EARLIEST - TOLERANCE);
-    EXPECT_LE(last, BIG_LATEST + TOLERANCE);
-}
-
-TEST_F(BigPondGrowth, InALevel4PondFishGrowSlower) {
-    StartGame(LEVEL_4_BOUGHT);
-    const auto [first, last] = FillFeedAndTime("Big-3-4", 4, 4, 12);
-    EXPECT_GE(first, BIG_EARLIEST - TOLERANCE);
-    EXPECT_LE(last, BIG_LATEST + TOLERANCE);
-    EXPECT_GT(last, 2 * FishItemView::JUMP_TIME + 1.0f) << "48 fish and not one slower than in a small pond";
+TEST_F(BigPondGrowth, InLevel2AndLevel4PondsFishGrowSlower) {
+    // Both big ponds bought on one farm: the fish1 pair's level-2 pond and the fish3 block's
+    // level-4 pond.
+    std::map<std::string, int> stored = LEVEL_2_BOUGHT;
+    stored.insert(LEVEL_4_BOUGHT.begin(), LEVEL_4_BOUGHT.end());
+    StartGame(stored);
+    struct Case {
+        const char* pond;
+        int level;
+        std::size_t points, perPoint;
+    };
+    for (const Case& c : {Case{"Big-1-2-10_20", 2, 2, 6}, Case{"Big-3-4", 4, 4, 12}}) {
+        SCOPED_TRACE(c.pond);
+        const auto [first, last] = FillFeedAndTime(c.pond, c.level, c.points, c.perPoint);
+        EXPECT_GE(first, BIG_EARLIEST - TOLERANCE);
+        EXPECT_LE(last, BIG_LATEST + TOLERANCE);
+        // Among this many fish some wait longer than any can in a small pond.
+        EXPECT_GT(last, 2 * JUMP_SECONDS + 1.0f) << c.points * c.perPoint << " fish and not one slower than in a small pond";
+    }
 }
 
 TEST_F(LifeCycle, EachFryBringsCompanionsThatDiveOutOfSightAndReturnToThePool) {
@@ -201,7 +207,7 @@ TEST_F(LifeCycle, EachFryBringsCompanionsThatDiveOutOfSightAndReturnToThePool) {
         EXPECT_EQ(*counts.begin(), c.least);
         EXPECT_EQ(*counts.rbegin(), c.most);
         // Down 5 below the birth spot, shrunk away and put back at fry size.
-        Frames(static_cast<int>(FishItemView::COMPANION_DIVE_TIME * 60) + 2);
+        Frames(static_cast<int>(COMPANION_DIVE_SECONDS * 60) + 2);
         EXPECT_EQ(shownUnderPool(), 0);
         const auto& free = ObjectPool::Instance().poolDic[c.pond->ItemGO()->Tag() + "(Clone)"];
         EXPECT_GE(free.size(), static_cast<std::size_t>(last)) << "the companions are kept for reuse";
@@ -222,14 +228,34 @@ TEST_F(LifeCycle, AFryFedWhileDivingSkipsTheRiseAndItsLateRiseChangesNothing) {
     EXPECT_EQ(fish->State, FishState::BigUp);
     fish->Feeded();  // a second feed does not start a second jump
     std::set<FishState> seen;
+    // Leaps of the fish: climbs of more than 5 units, each counted once it has come 5 down.
+    int leaps = 0;
+    bool climbing = true;
+    float low = fish->ItemGO()->Position().y, high = low;
     for (int i = 0; i < 6 * 60; ++i) {
         engine.Step(FRAME);
         seen.insert(fish->State);
+        const float y = fish->ItemGO()->Position().y;
+        if (climbing) {
+            low = std::min(low, y);
+            high = y;
+            if (y - low > 5) {
+                ++leaps;
+                climbing = false;
+            }
+        } else {
+            high = std::max(high, y);
+            if (high - y > 5) {
+                climbing = true;
+                low = y;
+            }
+        }
     }
+    EXPECT_EQ(leaps, 1) << "one jump, however often it is fed";
     EXPECT_FALSE(seen.contains(FishState::ComeUp));
     EXPECT_EQ(fish->State, FishState::Swim);
     EXPECT_TRUE(fish->IsBest);
-    EXPECT_EQ(fish->ItemGO()->LocalScale(), eng::Vec3(FishItemView::MAX_SCALE));
+    EXPECT_EQ(fish->ItemGO()->LocalScale(), eng::Vec3(GROWN_SCALE));
 
     // A fish fed while rising stops rising where it is.
     point->AddFish(ObjectPool::Instance().Get("fish1", pond->ItemGO(), false));

@@ -13,8 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i <= fields.Count(); ++i) {
         const bool integer = fields.Int(i).has_value();
         if (integer == !fields.Problem(i).empty()) std::abort();
-        if (i < fields.Count()) joined += (i > 0 ? "-" : "") + fields.Text(i);
-        else if (!fields.Text(i).empty()) std::abort();
+        if (i < fields.Count()) {
+            if (i > 0) joined += '-';
+            joined += fields.Text(i);
+        } else if (!fields.Text(i).empty()) {
+            std::abort();
+        }
     }
     if (joined != name) std::abort();
     return 0;

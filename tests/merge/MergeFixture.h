@@ -9,6 +9,7 @@
 #include "farm/PlaneMgr.h"
 #include "farm/PointInfo.h"
 #include "fish/FishItemView.h"
+#include "platform/base/Log.h"
 #include "platform/content/Resources.h"
 #include "platform/input/Screen.h"
 #include "platform/scene/Engine.h"
@@ -31,6 +32,14 @@ constexpr float FRAME = 1.0f / 60;
 // The stored "Fishpond" record of a pond: 1 shown, -1 merged away, 0 none.
 inline int Record(const std::string& pondName) { return LocalSave::GetInt("Fishpond" + pondName, 0); }
 
+// The error lines a capture holds, so a failure shows them.
+inline std::vector<std::string> Errors(const eng::LogCapture& log) {
+    std::vector<std::string> errors;
+    for (const eng::LogLine& line : log.Lines())
+        if (line.level == eng::LogLevel::Error) errors.push_back(line.text);
+    return errors;
+}
+
 inline bool Near(eng::Vec3 a, eng::Vec3 b, float tolerance = 1e-3f) { return glm::length(a - b) < tolerance; }
 
 class MergeGame : public ::testing::Test {
@@ -43,11 +52,26 @@ protected:
         ASSERT_TRUE(BuildStartScene("Scene/Main"));
         engine.Step(FRAME);
     }
-    // A replay: the level is built again from its template and the store.
+    // A replay: the level is built again from its template and the store. It reports no
+    // error, and every big pond stands as its record says: bought (1) or merged on (-1), it
+    // counts as unlocked and holds Empty (no fish survive a restart), and only a bought one
+    // shows, at full size; one not yet merged (0) is hidden and holds Pass.
     void Reload() {
+        eng::LogCapture log;
         Send::SendMsg(SendType::Replay, {});
         Mark();
         engine.Step(FRAME);
+        EXPECT_EQ(Errors(log), std::vector<std::string>{}) << "reloading";
+        for (const auto& pond : Mgr().bigFishpondItemList) {
+            const std::string name = pond->ItemGO()->Name();
+            const bool bought = Record(name) == 1;
+            EXPECT_EQ(pond->IsUnLock(), Record(name) != 0) << name;
+            EXPECT_EQ(pond->ItemGO()->ActiveSelf(), bought) << name;
+            EXPECT_EQ(pond->State(), pond->IsUnLock() ? FishpondState::Empty : FishpondState::Pass) << name;
+            if (bought) {
+                EXPECT_TRUE(Near(pond->ItemGO()->LocalScale(), pond->StartScale())) << name;
+            }
+        }
     }
 
     PlaneMgr& Mgr() { return PlaneMgr::Instance(); }

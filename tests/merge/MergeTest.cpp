@@ -39,6 +39,16 @@ protected:
         }
         return turned;
     }
+    // Steps frame by frame until the pond is in `state`, at most until `until`; the game time
+    // since the mark when it got there (-1: never). Until then it holds Pass.
+    double WhenStateIs(const FishpondView& pond, FishpondState state, double until) {
+        while (Since() + 1e-6 < until) {
+            if (pond.State() == state) return Since();
+            EXPECT_EQ(pond.State(), FishpondState::Pass) << "at " << Since() << " s";
+            RunTo(Since() + FRAME);
+        }
+        return pond.State() == state ? Since() : -1;
+    }
     // Fish of the pond's points, in point order.
     static std::vector<std::shared_ptr<FishItemView>> FishOf(const FishpondView& pond) {
         std::vector<std::shared_ptr<FishItemView>> all;
@@ -99,7 +109,7 @@ TEST_F(MergeTest, BuyingTheSecondFish1PondMergesThePairIntoTheLevel2Pond) {
 
     // Nothing of the merge is stored before it begins; then the three records turn at once.
     const double turned = WhenRecordsTurn(0.5, "1-0-1-1", "2-0-1-1", "Big-1-2-10_20", {1, 1, 0}, {-1, -1, 1});
-    EXPECT_NEAR(turned, BigFishpondItemView::NEED_MERGE_DELAY, 1.5 * FRAME);
+    EXPECT_NEAR(turned, 0.35, 1.5 * FRAME);
     // The fish are let go where they swam and the small ponds forget them.
     EXPECT_TRUE(FishOf(*west).empty());
     EXPECT_TRUE(FishOf(*east).empty());
@@ -135,8 +145,8 @@ TEST_F(MergeTest, BuyingTheSecondFish1PondMergesThePairIntoTheLevel2Pond) {
     EXPECT_GE(big->ItemGO()->LocalScale().x, 0.5f * full.x);
     EXPECT_FLOAT_EQ(big->ItemGO()->LocalScale().z, full.z);
     EXPECT_EQ(big->State(), FishpondState::Pass);
-    RunTo(0.85);
-    EXPECT_EQ(big->State(), FishpondState::Empty);  // no fish yet: it offers fry, badge shown
+    // At 0.8 s it looks at its points: no fish yet, so it offers fry and shows its badge.
+    EXPECT_NEAR(WhenStateIs(*big, FishpondState::Empty, 0.9), 0.8, 1.5 * FRAME);
 
     // 0.6 s after they were let go the fish join the big pond, the first point first.
     RunTo(0.9);
@@ -194,7 +204,7 @@ TEST_F(MergeTest, TheLastPondOfABlockMergesItsPairThenBothLevel2PondsIntoTheLeve
     // First the new pair merges into its level-2 pond, which grows along x.
     const double pairTurned =
         WhenRecordsTurn(0.5, "5-2-3-1", "6-2-3-1", "Big-3-2-52_62", {1, 1, 0}, {-1, -1, 1});
-    EXPECT_NEAR(pairTurned, BigFishpondItemView::NEED_MERGE_DELAY, 1.5 * FRAME);
+    EXPECT_NEAR(pairTurned, 0.35, 1.5 * FRAME);
     EXPECT_EQ(Record("Big-3-4"), 0);
     RunTo(0.72);
     ASSERT_TRUE(north->ItemGO()->ActiveSelf());
@@ -205,8 +215,10 @@ TEST_F(MergeTest, TheLastPondOfABlockMergesItsPairThenBothLevel2PondsIntoTheLeve
 
     // Then the two level-2 ponds merge into the level-4 pond, which grows along z.
     const double blockTurned =
-        WhenRecordsTurn(1.2, "Big-3-2-51_61", "Big-3-2-52_62", "Big-3-4", {1, 1, 0}, {-1, -1, 1});
-    EXPECT_NEAR(blockTurned, BigFishpondItemView::GROUP_MERGE_DELAY, 1.5 * FRAME);
+        WhenRecordsTurn(1.1, "Big-3-2-51_61", "Big-3-2-52_62", "Big-3-4", {1, 1, 0}, {-1, -1, 1});
+    EXPECT_NEAR(blockTurned, 1.05, 1.5 * FRAME);
+    // It looks at its points 1.15 s after the purchase: none holds a fish yet, so it offers fry.
+    EXPECT_NEAR(WhenStateIs(*block, FishpondState::Empty, 1.3), 1.15, 1.5 * FRAME);
     RunTo(1.42);
     const eng::Vec3 seam(15, 0, -9);
     for (const auto& pond : {south, north}) {
@@ -252,7 +264,7 @@ TEST_F(MergeTest, ARestartBeforeTheMergeBeganMergesAgainFromTheAnnouncements) {
     EXPECT_TRUE(Small(1, 0)->ItemGO()->ActiveSelf());
     EXPECT_FLOAT_EQ(Big("Big-1-2-10_20")->unlockFishpondCount, 2);
     const double turned = WhenRecordsTurn(0.5, "1-0-1-1", "2-0-1-1", "Big-1-2-10_20", {1, 1, 0}, {-1, -1, 1});
-    EXPECT_NEAR(turned, BigFishpondItemView::NEED_MERGE_DELAY, 1.5 * FRAME);
+    EXPECT_NEAR(turned, 0.35, 1.5 * FRAME);
     RunTo(1.3);
     EXPECT_TRUE(Big("Big-1-2-10_20")->ItemGO()->ActiveSelf());
     EXPECT_FALSE(Small(1, 0)->ItemGO()->ActiveSelf());
@@ -265,6 +277,8 @@ TEST_F(MergeTest, ALevelLoadWhileFishAreOnTheirWayHandsThemBackToThePool) {
     StartGame();
     AddFish(*Small(2, 0), 0, 5);
     const auto travellers = FishOf(*Small(2, 0));
+    std::vector<eng::ObjectRef> objects;
+    for (const auto& fish : travellers) objects.push_back(fish->ItemGO()->Ref());
     PayOff(1, 0);
     Mark();
     RunTo(0.5);  // let go at 0.35 s, adopted at 0.95 s
@@ -272,9 +286,11 @@ TEST_F(MergeTest, ALevelLoadWhileFishAreOnTheirWayHandsThemBackToThePool) {
     EXPECT_EQ(LooseAtRoot("fish1(Clone)"), 5);
 
     Reload();
-    for (const auto& fish : travellers) {
-        EXPECT_FALSE(fish->ItemGO()->ActiveSelf());
-        EXPECT_EQ(fish->ItemGO()->Parent(), ObjectPool::Instance().PoolTrans());
+    for (const auto& fish : travellers) EXPECT_EQ(fish->ItemGO(), nullptr) << "released";
+    for (const eng::ObjectRef& object : objects) {
+        ASSERT_TRUE(object.Get());
+        EXPECT_FALSE(object->ActiveSelf());
+        EXPECT_EQ(object->Parent(), ObjectPool::Instance().PoolTrans());
     }
     EXPECT_EQ(LooseAtRoot("fish1(Clone)"), 0);
     RunTo(2.0);
@@ -283,10 +299,82 @@ TEST_F(MergeTest, ALevelLoadWhileFishAreOnTheirWayHandsThemBackToThePool) {
     const auto big = Big("Big-1-2-10_20");
     EXPECT_TRUE(big->ItemGO()->ActiveSelf());
     EXPECT_TRUE(FishOf(*big).empty());
-    for (const auto& fish : travellers) EXPECT_FALSE(fish->ItemGO()->ActiveSelf());
+    for (const eng::ObjectRef& object : objects) EXPECT_FALSE(object->ActiveSelf());
     // The pool hands them out again as fry.
     eng::SceneObject* fry = ObjectPool::Instance().Get("fish1", false);
-    EXPECT_TRUE(std::any_of(travellers.begin(), travellers.end(), [fry](const auto& f) { return f->ItemGO() == fry; }));
+    EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [fry](const eng::ObjectRef& o) { return o.Get() == fry; }));
+}
+
+TEST_F(MergeTest, GrownFishTheMergeCannotPlaceGoBackToThePoolAsFry) {
+    // Fish of the pair on their way into the big pond are handed back to the pool when a level
+    // load takes the big pond, or when its points are full by the time they arrive. Grown or
+    // growing, they go back at fry size with nothing left running on them, so the fry poured
+    // from the pool afterwards are fry.
+    const eng::Vec3 fry(2);  // a fish1 fry's size
+    bool started = false;
+    for (const bool reload : {true, false}) {
+        SCOPED_TRACE(reload ? "a level load while they are on their way" : "no free point when they arrive");
+        LocalSave::DeleteAll();
+        LocalSave::SetInt("Plane1-1", 1);
+        LocalSave::SetInt(PlaneMgr::UNLOCK_PLANE_NUM, 1);
+        if (started) {
+            Reload();
+        } else {
+            StartGame();
+            started = true;
+        }
+        AddFish(*Small(2, 0), 0, 6);
+        const auto travellers = FishOf(*Small(2, 0));
+        ASSERT_EQ(travellers.size(), 6u);
+        std::vector<eng::ObjectRef> objects;
+        for (const auto& fish : travellers) objects.push_back(fish->ItemGO()->Ref());
+        // Three grown to full size, three fed just before the purchase and growing on the way.
+        for (std::size_t i = 0; i < 3; ++i) travellers[i]->Feeded();
+        Mark();
+        RunTo(3.0);
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_TRUE(travellers[i]->IsBest);
+            ASSERT_EQ(objects[i]->LocalScale(), eng::Vec3(5));
+        }
+        for (std::size_t i = 3; i < 6; ++i) travellers[i]->Feeded();
+
+        PayOff(1, 0);
+        Mark();
+        RunTo(0.5);  // let go at 0.35 s, adopted at 0.95 s
+        const auto big = Big("Big-1-2-10_20");
+        ASSERT_EQ(big->TransferFishList().size(), 6u);
+        if (reload) {
+            Reload();
+        } else {
+            AddFish(*big, 0, 6);  // fry poured in first
+            AddFish(*big, 1, 6);
+            RunTo(1.1);
+            EXPECT_TRUE(big->TransferFishList().empty());
+        }
+        for (const eng::ObjectRef& object : objects) {
+            ASSERT_TRUE(object.Get());
+            EXPECT_FALSE(object->ActiveSelf());
+            EXPECT_EQ(object->Parent(), ObjectPool::Instance().PoolTrans());
+            EXPECT_EQ(object->LocalScale(), fry);
+        }
+        // Nothing that ran on them goes on growing or moving them in the pool.
+        std::vector<eng::Vec3> where;
+        for (const eng::ObjectRef& object : objects) where.push_back(object->Position());
+        RunTo(3.0);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            EXPECT_EQ(objects[i]->LocalScale(), fry) << i;
+            EXPECT_EQ(objects[i]->Position(), where[i]) << i;
+        }
+        // The pool hands them out again, and the fry poured now start at fry size.
+        const auto& free = ObjectPool::Instance().poolDic["fish1(Clone)"];
+        for (const eng::ObjectRef& object : objects)
+            EXPECT_TRUE(std::any_of(free.begin(), free.end(), [&](const eng::ObjectRef& f) { return f.Get() == object.Get(); }));
+        Reload();
+        const auto shown = Big("Big-1-2-10_20");
+        AddFish(*shown, 0, 6);
+        AddFish(*shown, 1, 6);
+        for (const auto& fish : FishOf(*shown)) EXPECT_EQ(fish->StartScale(), fry);
+    }
 }
 
 TEST_F(MergeTest, TheCameraShowsThePairMergingThenFollowsTheFarmerAgain) {

@@ -5,6 +5,8 @@
 // box count, and pays every sold fish; the boat only sails with a box on board.
 #include "SellFixture.h"
 
+#include "core/asset/ObjectPool.h"
+
 namespace selltest {
 namespace {
 
@@ -103,6 +105,55 @@ TEST_F(BoxCount, TheBoatStaysAtItsBerthWhenNoBoxWentOntoIt) {
             EXPECT_TRUE(log.Contains("no \"PutBoxRoot\""));
         }
         Run(10.0f);
+    }
+}
+
+TEST_F(BoxCount, ASoldBoxLeavesTheBackEvenWhenNoCopyOfItCanFlyOff) {
+    // A copy of each sold box flies off; when none can be made (the level has no shop house
+    // point, or the pool has no box to give) the sale still takes the box off the back, with
+    // an error line, so the back shows exactly the boxes in use.
+    struct Case {
+        const char* what;
+        SendType sale;
+        const char* sold;    // 25 fish the shop buys, over 7 of a kind it does not: 4 boxes
+        const char* kept;
+        bool noHousePoint, noCopies;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"the house without its point", SendType::BoxToHouse, "fish1(Clone)", "fish3(Clone)", true, false,
+         "the level has no ShopHousePoint"},
+        {"the house with no copy to fly", SendType::BoxToHouse, "fish1(Clone)", "fish3(Clone)", false, true,
+         "ObjectPool: no template for box"},
+        {"the pier with no copy to fly", SendType::BoxToBoat, "fish3(Clone)", "fish1(Clone)", false, true,
+         "ObjectPool: no template for box"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalSave::DeleteAll();
+        Send::SendMsg(SendType::Replay, {});  // a fresh level, with its shop house point
+        Frames(2);
+        ASSERT_TRUE(Level().ShopHousePoint());
+        ObjectPool::Instance().GODic.erase(BagItemView::BOX);
+        Land(c.kept, 7);
+        Land(c.sold, 25);
+        ASSERT_EQ(Bag().BoxIndex(), 4);
+        ASSERT_EQ(bagtest::ShownBoxes(), bagtest::FirstShown(4));
+        if (c.noHousePoint) eng::Scene::Active().Destroy(Level().ShopHousePoint());
+        if (c.noCopies) {
+            ObjectPool::Instance().GODic[BagItemView::BOX] = nullptr;
+            ObjectPool::Instance().poolDic[BagItemView::BOX + std::string("(Clone)")].clear();
+        }
+        Frames(1);
+        eng::LogCapture log;
+        Send::SendMsg(c.sale, {});
+        EXPECT_EQ(Bag().BoxIndex(), 1);
+        Run(1.0f);  // the three boxes' turns to leave are over
+        EXPECT_EQ(bagtest::ShownBoxes(), bagtest::FirstShown(1));
+        EXPECT_TRUE(log.Contains(c.error));
+        EXPECT_EQ(Bag().BoxIndex(), 1);
+        ObjectPool::Instance().GODic.erase(BagItemView::BOX);
+        Run(12.0f);  // paid out, the boat back at its berth
     }
 }
 

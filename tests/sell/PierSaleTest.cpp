@@ -139,6 +139,39 @@ TEST_F(PierSale, SixBoxesFlyOnArcsOfZeroToFourUnitsThenZeroAgain) {
     EXPECT_EQ(Purse().Gold() + Purse().OwedGold(), 60 * 20);
 }
 
+TEST_F(PierSale, ASecondSaleBeforeTheBoatLeavesLoadsOntoTheNextFreeSlots) {
+    // Two boxes sold, then a box caught and sold while the boat still waits for its departure:
+    // the third box rides on slot 2 beside the first two, and the boat sails with all three.
+    // Back at its berth the boat is empty, and the next sale loads from slot 0 again.
+    Land("fish3(Clone)", 20);
+    Run(0.5f);
+    Journal departure(SendType::BoatMoveOut);
+    Send::SendMsg(SendType::BoxToBoat, {});
+    Run(0.3f);  // both boxes have left the back
+    ASSERT_EQ(Bag().BoxIndex(), 0);
+    Land("fish4(Clone)", 3);
+    ASSERT_TRUE(Pier().IsCanSellFish());
+    Send::SendMsg(SendType::BoxToBoat, {});
+    ASSERT_EQ(Bag().BoxIndex(), 0);
+    ASSERT_EQ(Purse().GoldEarned(), 20 * 15 + 3 * 20);
+    Run(0.85f);  // every copy has landed on its slot; the boat has not left yet
+    ASSERT_EQ(departure.Count(), 0u);
+    std::vector<std::size_t> riding;
+    for (int slot = 0; slot < 4; ++slot) riding.push_back(Boat().GetPutBoxPoint(slot)->ChildCount());
+    EXPECT_EQ(riding, (std::vector<std::size_t>{1, 1, 1, 0}));
+    EXPECT_EQ(Boat().CarriedBoxCount(), 3);
+    Run(12.0f);
+    ASSERT_EQ(Boat().State(), BoatState::AtBerth);
+    EXPECT_EQ(Boat().CarriedBoxCount(), 0);
+
+    Land("fish3(Clone)", 1);
+    Send::SendMsg(SendType::BoxToBoat, {});
+    Run(0.75f);
+    riding.clear();
+    for (int slot = 0; slot < 4; ++slot) riding.push_back(Boat().GetPutBoxPoint(slot)->ChildCount());
+    EXPECT_EQ(riding, (std::vector<std::size_t>{1, 0, 0, 0}));
+}
+
 TEST_F(PierSale, ASecondSendOffWhileTheBoatIsAwayChangesNothing) {
     // Two pier sales before one departure each send the boat off; the later one arrives while
     // it sails. It makes one trip: out of sight it waits at the unloading point, and comes back.
