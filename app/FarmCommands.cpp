@@ -14,6 +14,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "ui/BattleWindow.h"
+#include "ui/PauseWindow.h"
 
 #include <utility>
 
@@ -178,7 +179,8 @@ nlohmann::json GameState() {
             {"bag", BagState()},
             {"shops", ShopsState()},
             {"boat", BoatJson()},
-            {"sales", SalesState()}};
+            {"sales", SalesState()},
+            {"paused", PauseWindow::IsPaused()}};
 }
 
 void AddFarmCommands(ScenarioDriver& driver) {

@@ -18,5 +18,5 @@ eng::Button* OfferedButton();
 // {"UnlockPlaneNum", "tiles", "markers" (shown ones), "ponds"}: the farm part of `state`.
 nlohmann::json FarmState();
 
-// What `state` prints: {"farm", "player", "bag", "shops", "boat", "sales"}.
+// What `state` prints: {"farm", "player", "bag", "shops", "boat", "sales", "paused"}.
 nlohmann::json GameState();
