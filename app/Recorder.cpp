@@ -17,6 +17,8 @@ namespace {
 // A sync point every this many frames (a minute at 60 frames a second).
 constexpr std::uint64_t SYNC_EVERY = 3600;
 constexpr std::size_t OUT_CHUNK = 64 * 1024;
+// Frames wait in memory until this many bytes are ready, so zlib is called seldom.
+constexpr std::size_t IN_CHUNK = 16 * 1024;
 
 }  // namespace
 
@@ -99,9 +101,11 @@ void Recorder::WatchInput() {
 
 float Recorder::BeforeStep(float seconds) {
     if (realTime) {
-        // Whole microseconds of the real time so far, so no rounding adds up over a long run.
+        // The real time so far in whole tenths of a millisecond, so no rounding adds up over a
+        // long run, and a paced loop's frames mostly take the same few steps (a recording of
+        // such times packs into next to nothing).
         realSeconds += static_cast<double>(seconds);
-        const long long now = std::llround(realSeconds * 1e6);
+        const long long now = std::llround(realSeconds * 1e4) * 100;
         seconds = static_cast<float>(static_cast<double>(now - realMicroseconds) * 1e-6);
         realMicroseconds = now;
     }
@@ -113,8 +117,12 @@ float Recorder::BeforeStep(float seconds) {
 void Recorder::AfterStep() {
     ++frames;
     writer.WriteFrame(pending);
-    pending = recording::Frame{};
-    Deflate(writer.Take(), frames % SYNC_EVERY == 0 ? Z_SYNC_FLUSH : Z_NO_FLUSH);
+    pending.commands.clear();
+    pending.events.clear();
+    pending.focusLost = false;
+    const bool sync = frames % SYNC_EVERY == 0;
+    if (!sync && writer.Size() < IN_CHUNK) return;
+    Deflate(writer.Take(), sync ? Z_SYNC_FLUSH : Z_NO_FLUSH);
 }
 
 bool Recorder::Finish(const std::string& state, const std::vector<recording::StoredValue>& store) {

@@ -22,8 +22,8 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Windowed runs that step the real frame time: each frame's time is rounded to whole
-    // microseconds (carrying the rest to the next frame), so the recording keeps it small.
+    // Windowed runs that step the real frame time: each frame's time is rounded to a tenth of a
+    // millisecond (carrying the rest to the next frame), so the recording keeps it small.
     void SetRealTime(bool on) { realTime = on; }
     void WriteHeader(const recording::Header& header);
     // From now on every input event the engine applies is noted (the engine must exist).
@@ -57,7 +57,7 @@ private:
     recording::Writer writer;
     recording::Frame pending;
     bool realTime = false;
-    long long realMicroseconds = 0;  // the real time so far, rounded
+    long long realMicroseconds = 0;  // the real time so far, rounded to 100 us
     double realSeconds = 0;          // the real time so far
     std::uint64_t frames = 0;
     std::uint64_t written = 0;

@@ -15,12 +15,14 @@ namespace {
 
 using Kind = eng::SettingsStore::Kind;
 
-// Pointer positions on a grid of 1/16 pixel (every mouse position is on it), stick pushes on
-// SDL's own steps of 1/32767.
-constexpr float POINTER_GRID = 16.0f;
+// Pointer positions on a grid of a quarter pixel (every mouse position is on it, on screens
+// scaled by 1.25, 1.5 or 2 too), stick pushes on SDL's own steps of 1/32767.
+constexpr float POINTER_GRID = 4.0f;
 constexpr float STICK_GRID = 32767.0f;
 // A delta on the grid beyond this is taken for damage, not a move.
 constexpr std::int64_t MAX_GRID_STEP = std::int64_t{1} << 52;
+
+std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 enum class EventCode : std::uint8_t {
     PointerDown = 0,
@@ -31,12 +33,19 @@ enum class EventCode : std::uint8_t {
     PadStick = 5,
     PadButtonDown = 6,
     PadButtonUp = 7,
+    PointerStep = 8,  // a move of whole pixels, -8 to 7 each way, in one byte: most of a drag
 };
+
+// The one-byte form of a move from `from` to `to`, when it has one.
+std::optional<std::uint8_t> PointerStep(eng::Vec2 from, eng::Vec2 to) {
+    const float dx = std::nearbyint(to.x - from.x), dy = std::nearbyint(to.y - from.y);
+    if (dx < -8 || dx > 7 || dy < -8 || dy > 7) return std::nullopt;
+    if (Bits(from.x + dx) != Bits(to.x) || Bits(from.y + dy) != Bits(to.y)) return std::nullopt;
+    return static_cast<std::uint8_t>((static_cast<int>(dx) + 8) << 4 | (static_cast<int>(dy) + 8));
+}
 
 std::uint64_t Zigzag(std::int64_t v) { return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63); }
 std::int64_t Unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
-
-std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 // The grid step that gives exactly `v`, when there is one.
 std::optional<std::int64_t> OnGrid(float v, float scale) {
@@ -165,6 +174,13 @@ void Writer::Event(const eng::InputEvent& e) {
                 bytes.push_back(static_cast<char>(EventCode::PointerUp));
                 return;
             }
+            if (e.action == eng::PointerAction::Move)
+                if (const auto step = PointerStep(lastPointer, e.value)) {
+                    bytes.push_back(static_cast<char>(EventCode::PointerStep));
+                    bytes.push_back(static_cast<char>(*step));
+                    lastPointer = e.value;
+                    return;
+                }
             bytes.push_back(static_cast<char>(e.action == eng::PointerAction::Down ? EventCode::PointerDown
                                                                                    : EventCode::PointerMove));
             Axis(e.value.x, lastPointer.x, POINTER_GRID);
@@ -352,6 +368,15 @@ eng::InputEvent Reader::Event() {
             const float maxPosition = std::numeric_limits<float>::max();
             e.value.x = Axis(lastPointer.x, POINTER_GRID, maxPosition, "pointer position");
             e.value.y = Axis(lastPointer.y, POINTER_GRID, maxPosition, "pointer position");
+            return e;
+        }
+        case EventCode::PointerStep: {
+            e.kind = eng::InputEventKind::Pointer;
+            e.action = eng::PointerAction::Move;
+            const std::uint8_t step = Byte();
+            e.value = lastPointer + eng::Vec2(static_cast<float>((step >> 4) - 8), static_cast<float>((step & 15) - 8));
+            if (!std::isfinite(e.value.x) || !std::isfinite(e.value.y)) throw FormatError("a pointer position is out of range");
+            lastPointer = e.value;
             return e;
         }
         case EventCode::PointerUp:

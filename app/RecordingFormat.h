@@ -103,8 +103,9 @@ public:
     void WriteHeader(const Header& header);
     void WriteFrame(const Frame& frame);
     void WriteEnd(const End& end);
-    // The bytes written since the last call.
+    // The bytes written since the last call, and how many there are.
     std::string Take();
+    std::size_t Size() const { return bytes.size(); }
 
 private:
     void Varint(std::uint64_t value);

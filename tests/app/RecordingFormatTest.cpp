@@ -71,6 +71,8 @@ struct Sample {
         first.screen = std::pair{540, 960};
         first.seconds = 1.0f / 60;  // not whole microseconds: kept as it is
         first.events = {Pointer(eng::PointerAction::Down, {270, 200}), Pointer(eng::PointerAction::Move, {391.5f, 200.0625f}),
+                        Pointer(eng::PointerAction::Move, {393.5f, 192.0625f}),  // a step of whole pixels
+                        Pointer(eng::PointerAction::Move, {386.5f, 199.0625f}),
                         Pointer(eng::PointerAction::Move, {0.1f, -0.0f}),  // off the grid, and a negative zero
                         Pointer(eng::PointerAction::Move, {1e30f, -3.4e38f}), Pointer(eng::PointerAction::Up, {0, 0}),
                         Named(eng::InputEventKind::Key, "F12", true), Named(eng::InputEventKind::Key, "W", false)};
@@ -172,8 +174,8 @@ TEST(RecordingFormat, AMouseFrameOnWholePixelsTakesAFewBytes) {
     f.seconds = static_cast<float>(16702 * 1e-6);
     f.events = {Pointer(eng::PointerAction::Move, {303, 398})};
     writer.WriteFrame(f);
-    // Tag, time (2), event count, kind, x (2), y: not the 13 bytes of raw floats.
-    EXPECT_LE(writer.Take().size(), 8u);
+    // Tag, time (2), event count, and the move in two bytes: not the 13 of raw floats.
+    EXPECT_LE(writer.Take().size(), 6u);
 }
 
 TEST(RecordingFormat, EveryCutOfARecordingIsRefused) {

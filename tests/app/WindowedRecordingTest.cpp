@@ -93,6 +93,25 @@ protected:
         return state ? (*state)["state"] : json();
     }
 
+    // The recording replayed headless into `data`: its closing line (null when it printed none,
+    // or did not exit with code 0).
+    json ReplayHeadless(const fs::path& recording, const fs::path& data) {
+        fs::create_directories(data);
+        const std::string command = std::string(FISHFARM_BINARY) + " --headless --replay " + recording.string() +
+                                    " --data-dir " + data.string() + " 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("{\"replay\"", 0) == 0) return json::parse(line)["replay"];
+        ADD_FAILURE() << "no replay line in " << out;
+        return nullptr;
+    }
+
     XvfbDisplay display;
     Display* x11 = nullptr;
     std::pair<int, int> origin{0, 0};
@@ -180,24 +199,41 @@ TEST_F(WindowedRecording, APlayedSessionWithRealDragsASaleAndPausesReplaysHeadle
     x11 = nullptr;
 
     const fs::path replayed = dir / "replayed";
-    fs::create_directories(replayed);
-    const std::string command = std::string(FISHFARM_BINARY) + " --headless --replay " + recording.string() +
-                                " --data-dir " + replayed.string() + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    json replay;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("{\"replay\"", 0) == 0) replay = json::parse(line)["replay"];
-    ASSERT_TRUE(replay.is_object()) << out;
+    const json replay = ReplayHeadless(recording, replayed);
+    ASSERT_TRUE(replay.is_object());
     EXPECT_EQ(replay["matches"], true) << replay["differences"].dump();
     EXPECT_GT(replay["seconds"].get<double>(), 120.0);
     EXPECT_EQ(replay["state"], last);
     const auto rows = StoreRows(played / "settings.db");
     EXPECT_EQ(rows.at("GoldEarned"), "0 integer 30");
     EXPECT_EQ(StoreRows(replayed / "settings.db"), rows);
+}
+
+TEST_F(WindowedRecording, AWindowedRunOnTheRealFrameTimeReplaysHeadlessToTheSameState) {
+    ASSERT_TRUE(display.Ready()) << display.Error();
+    const fs::path recording = dir / "real-time.rec";
+    const fs::path played = dir / "played";
+    fs::create_directories(played);
+    json last;
+    {
+        // No --dt: every frame takes the time it really took, however busy the machine is.
+        InteractiveGame game(std::vector<std::string>{"--size", "180x320", "--data-dir", played.string(), "--record",
+                                                      recording.string()});
+        game.Send("frames 30");
+        ASSERT_EQ((*game.Ask("walk -6 -20"))["walk"]["reached"], true);
+        game.Send("pointer down 90 60");
+        game.Send("pointer move 120 80");
+        game.Send("frames 20");
+        game.Send("pointer up");
+        game.Send("frames 5");
+        const auto end = game.Ask("state");
+        ASSERT_TRUE(end);
+        last = (*end)["state"];
+        game.EndInput();
+        ASSERT_EQ(game.Wait(), 0);
+    }
+    const json replay = ReplayHeadless(recording, dir / "replayed");
+    ASSERT_TRUE(replay.is_object());
+    EXPECT_EQ(replay["matches"], true) << replay["differences"].dump();
+    EXPECT_EQ(replay["state"], last);
 }
