@@ -87,8 +87,8 @@ void GamepadTranslator::Added(int deviceIndex) {
 
 void GamepadTranslator::Removed(SDL_JoystickID id) {
     if (!active || id != activeId) return;  // a waiting pad went: nothing played with it
+    // SDL has centred the pad's stick and let go of its buttons just before, in events of their own.
     Log::Info("Gamepad disconnected: " + PadName(active));
-    ReleaseAll();
     SDL_GameControllerClose(active);
     active = nullptr;
     activeId = -1;

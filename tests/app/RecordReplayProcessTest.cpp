@@ -142,6 +142,10 @@ TEST_F(RecordReplay, AScriptedRunReplaysToTheSameStateAndStoreWithTheDirectComma
 
 TEST_F(RecordReplay, TwentyGameMinutesOfTheAutoplayerReplayToTheSameStoreValueForValue) {
     const fs::path recording = dir / "bot.rec";
+    // A farm with some gold saved already: the replay must start from it too.
+    ASSERT_EQ(Game("--headless --data-dir " + Data("a").string() + " --script " + Script("store set int Gold 500\n").string())
+                  .exitCode,
+              0);
     const GameRun recorded = Game("--headless --bot --seconds 1200 --dt 0.1 --seed 7 --data-dir " + Data("a").string() +
                                   " --record " + recording.string());
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
