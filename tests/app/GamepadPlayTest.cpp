@@ -14,6 +14,8 @@
 #include "player/PlayerMgr.h"
 #include "player/PressProxy.h"
 #include "ui/PauseWindow.h"
+#include "ui/window/BaseWindow.h"
+#include "ui/window/WindowMgr.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -159,10 +161,17 @@ TEST_F(GamepadPlay, TheStickPushedUpWalksTheFarmerAwayFromTheCamera) {
     EXPECT_NEAR(Farmer().x, start.x, 0.01f);
 }
 
-TEST_F(GamepadPlay, AScattersAtPondTwoNoughtAndStartPausesUntilBClosesThePauseCard) {
+TEST_F(GamepadPlay, AScattersAtPondTwoNoughtOnlyWithNoWindowOverItAndStartPausesUntilBClosesThePauseCard) {
     Run("frames 2\nwalk -6 -20\n");
     ASSERT_EQ(State()["player"]["offer"], "Scatter");
     ASSERT_EQ(State()["player"]["fishpond"], "2-0-1-1");
+    // With the settings open over play, A taps nothing under them; B closes them.
+    WindowMgr::Instance().OpenWindow("SettingWindow");
+    Frames(2);
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(State()["player"]["state"], "Idle");
+    Press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(WindowMgr::Instance().GetWindow("SettingWindow")->hasOpen);
     Press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(State()["player"]["state"], "Scatter");
 
