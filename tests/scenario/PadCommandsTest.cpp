@@ -59,6 +59,12 @@ TEST_F(PadCommands, TheStickWalksLikeAFullDragAndStartPausesItUntilBClosesTheCar
     EXPECT_EQ(Farmer(pushed.lines[0]), Farmer(dragged.lines[0]));
     EXPECT_EQ(Farmer(pushed.lines[2]), Farmer(pushed.lines[1]));
     EXPECT_GT(Farmer(pushed.lines[3])[0].get<float>(), Farmer(pushed.lines[2])[0].get<float>() + 2.0f);
+
+    // +Y is up on the screen: away from the camera.
+    const GameRun up = Play("frames 60\npad stick 0 1\nframes 30\nstate\n");
+    ASSERT_EQ(up.exitCode, 0);
+    ASSERT_GE(up.lines.size(), 1u);
+    EXPECT_GT(Farmer(up.lines[0])[2].get<float>(), Farmer(dragged.lines[0])[2].get<float>() + 4.0f);
 }
 
 TEST_F(PadCommands, MalformedPadCommandsEndTheRunWithTheirUsage) {
