@@ -1,8 +1,10 @@
 // The bytes of a recording: everything written reads back bit for bit, and a reader given cut
 // or made-up bytes stops with an error rather than trusting them.
 #include "app/RecordingFormat.h"
+#include "app/Replay.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <bit>
 #include <cmath>
@@ -215,4 +217,33 @@ TEST(RecordingFormat, CountsLengthsAndValuesBeyondTheirBoundsAreRefused) {
     EXPECT_TRUE(refused(header + std::string("\x03\x00\x00", 3), "a screen of 0 x 0 pixels"));
     EXPECT_TRUE(refused(header + std::string("\x03\x9c\x04\xc0\x07\x01", 6) + std::string("\x00\x00\xc0\x7f", 4),
                         "frame time out of range"));  // a NaN frame time
+}
+
+TEST(RecordingFormat, AFileWhoseEndMiscountsItsFramesOrThatRunsOnPastItsEndIsRefused) {
+    const auto file = [](const std::string& payload, const std::string& after) {
+        uLongf size = compressBound(static_cast<uLong>(payload.size()));
+        std::string packed(size, '\0');
+        compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(payload.data()),
+                 static_cast<uLong>(payload.size()));
+        return std::string(MAGIC) + static_cast<char>(FORMAT_VERSION) + packed.substr(0, size) + after;
+    };
+    std::string error;
+    const Sample sample;
+    EXPECT_TRUE(Replay::FromBytes(file(sample.bytes, ""), "whole.rec", error)) << error;
+
+    Sample miscounted;
+    miscounted.end.frames = 3;
+    Writer writer;
+    writer.WriteHeader(miscounted.header);
+    for (const Frame& f : miscounted.frames) writer.WriteFrame(f);
+    writer.WriteEnd(miscounted.end);
+    EXPECT_FALSE(Replay::FromBytes(file(writer.Take(), ""), "miscounted.rec", error));
+    EXPECT_NE(error.find("replay miscounted.rec: not a recording of this game: in frame 5: its end counts 3 frames, it holds 4"),
+              std::string::npos)
+        << error;
+
+    EXPECT_FALSE(Replay::FromBytes(file(sample.bytes, "more"), "longer.rec", error));
+    EXPECT_NE(error.find("bytes after its end"), std::string::npos) << error;
+    EXPECT_FALSE(Replay::FromBytes(file(sample.bytes + "x", ""), "inside.rec", error));
+    EXPECT_NE(error.find("bytes after its end"), std::string::npos) << error;
 }
