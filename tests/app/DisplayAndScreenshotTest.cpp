@@ -2,6 +2,7 @@
 // screenshot key saves the frame shown into the player's pictures folder, or says why it cannot.
 #include "app/ScreenshotKey.h"
 #include "tests/render/XvfbDisplay.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/ScriptDir.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,8 @@ protected:
     GameRun Game(const std::string& environment, const std::string& args) {
         const fs::path err = dir / ("stderr" + std::to_string(runs++) + ".txt");
         const std::string command = environment + " " + FISHFARM_BINARY + " " + args + " 2>" + err.string();
-        GameRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const test_support::CommandRun done = test_support::RunCommand(command);
+        GameRun run{done.exitCode, done.out, ""};
         std::ifstream in(err);
         std::ostringstream text;
         text << in.rdbuf();

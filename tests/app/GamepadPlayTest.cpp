@@ -1,6 +1,7 @@
 // The gamepad in play, through SDL's virtual joystick and the same translator the game window
 // uses: the stick walks as a drag does (with the joystick's 20-pixel dead zone), A taps the
 // button on offer, Start pauses, B closes the window over play.
+#include "tests/support/ShellCommand.h"
 #include "../support/ShippedGame.h"
 #include "app/FarmCommands.h"
 #include "app/GamepadActions.h"
@@ -100,11 +101,7 @@ eng::Vec3 FarmerAfterADragRight(eng::Vec2 press) {
     }
     const std::string command = std::string(FISHFARM_BINARY) + " --headless --script " + script + " --data-dir " + data +
                                 " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    pclose(pipe);
+    const std::string output = test_support::RunCommand(command).out;
     std::remove(script.c_str());
     std::filesystem::remove_all(data);
     const auto line = output.substr(0, output.find('\n'));

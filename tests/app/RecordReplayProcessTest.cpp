@@ -1,6 +1,7 @@
 // `--record` and `--replay` on the real game binary: a replay ends with the same `state` and the
 // same stored values as the recorded run, and a file that cannot be replayed exactly is refused
 // (or, from other content, warned about) before the game starts.
+#include "tests/support/ShellCommand.h"
 #include "tests/support/ScriptDir.h"
 
 #include <gtest/gtest.h>
@@ -79,15 +80,9 @@ protected:
         const std::string command = "XDG_DATA_HOME=" + (dir / "xdg").string() + " " + environment + " " +
                                     FISHFARM_BINARY + " " + args + " 2>" + err.string();
         GameRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line[0] == '{') run.lines.push_back(nlohmann::json::parse(line));
+        const test_support::CommandRun done = test_support::RunCommand(command);
+        run.exitCode = done.exitCode;
+        run.lines = test_support::JsonLines(done.out);
         std::ifstream in(err);
         std::ostringstream text;
         text << in.rdbuf();

@@ -3,6 +3,7 @@
 // keyboard take), the scenario driver's taps and walks, a catch, a sale, a pause by a lost focus
 // and by Escape. Replayed headless, it ends with the same `state` and the same stored values.
 #include "tests/render/XvfbDisplay.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/InteractiveGame.h"
 #include "tests/support/ScriptDir.h"
 
@@ -99,16 +100,11 @@ protected:
         fs::create_directories(data);
         const std::string command = std::string(FISHFARM_BINARY) + " --headless --replay " + recording.string() +
                                     " --data-dir " + data.string() + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        const int status = pclose(pipe);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("{\"replay\"", 0) == 0) return json::parse(line)["replay"];
-        ADD_FAILURE() << "no replay line in " << out;
+        const test_support::CommandRun run = test_support::RunCommand(command);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        for (const json& line : test_support::JsonLines(run.out))
+            if (line.contains("replay")) return line["replay"];
+        ADD_FAILURE() << "no replay line in " << run.out;
         return nullptr;
     }
 

@@ -3,6 +3,7 @@
 // icon is there at every size of the icon theme, the installed binary plays from any folder on
 // the content installed beside it, and the package holds those files and depends on the Debian
 // packages of the libraries the game links against.
+#include "tests/support/ShellCommand.h"
 #include "tests/support/ScriptDir.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,8 @@ struct Command {
 };
 
 Command Shell(const std::string& command) {
-    Command run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const test_support::CommandRun run = test_support::RunCommand(command + " 2>&1");
+    return {run.exitCode, run.out};
 }
 
 std::pair<int, int> PngSize(const fs::path& file) {

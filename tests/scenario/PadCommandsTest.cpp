@@ -1,5 +1,6 @@
 // The scenario driver's gamepad: `pad stick X Y` and `pad button NAME down|up` reach the game
 // through the same input path as a real pad's events, so they walk, tap and pause as one does.
+#include "tests/support/ShellCommand.h"
 #include "tests/support/ScriptDir.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,8 @@ protected:
         const std::string data = (dir / ("data" + std::to_string(runs++))).string();
         const std::string command = std::string(FISHFARM_BINARY) + " --headless --seed 1 --data-dir " + data +
                                     " --script " + Script(script).string() + " 2>/dev/null";
-        GameRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line[0] == '{') run.lines.push_back(nlohmann::json::parse(line));
-        return run;
+        const test_support::CommandRun done = test_support::RunCommand(command);
+        return {done.exitCode, test_support::JsonLines(done.out)};
     }
     static nlohmann::json Farmer(const nlohmann::json& line) { return line["state"]["player"]["position"]; }
 
