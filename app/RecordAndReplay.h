@@ -13,10 +13,9 @@
 #include "app/Recorder.h"
 #include "app/Replay.h"
 
-#include <iosfwd>
+#include <ostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -60,6 +59,6 @@ private:
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<Replay> replay;
     // Runs a replay's direct commands; what it prints goes nowhere.
-    std::ostringstream quietOut;
+    std::ostream quietOut{nullptr};
     std::unique_ptr<ScenarioDriver> quietDriver;
 };

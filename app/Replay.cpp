@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -66,18 +65,24 @@ std::unique_ptr<Replay> Replay::Load(const std::filesystem::path& file, std::str
         error = "replay " + name + ": cannot read it";
         return nullptr;
     }
-    const auto size = std::filesystem::file_size(file, ec);
-    if (!ec && size > MAX_BYTES) {
-        error = "replay " + name + ": " + std::to_string(size) + " bytes, more than a recording may hold";
-        return nullptr;
+    // Read in pieces up to the limit: a device or a pipe has no size to look at first.
+    std::string bytes;
+    char chunk[64 * 1024];
+    const std::string_view magic = recording::MAGIC;
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        // Whatever does not begin as a recording is refused before more of it is read.
+        if (bytes.size() >= magic.size() && std::string_view(bytes).substr(0, magic.size()) != magic) break;
+        if (bytes.size() > MAX_BYTES) {
+            error = "replay " + name + ": more bytes than a recording may hold";
+            return nullptr;
+        }
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     if (in.bad()) {
         error = "replay " + name + ": cannot read it";
         return nullptr;
     }
-    return FromBytes(bytes.str(), name, error);
+    return FromBytes(bytes, name, error);
 }
 
 std::unique_ptr<Replay> Replay::FromBytes(const std::string& bytes, const std::string& fileName, std::string& error) {

@@ -1,11 +1,11 @@
 // fishfarm: the fish farm game, in a window or headless.
 #include "app/Bot.h"
+#include "app/ContentRoot.h"
 #include "app/FarmCommands.h"
+#include "app/GamepadActions.h"
 #include "app/Options.h"
 #include "app/PlayerCommands.h"
 #include "app/PlayerWalkCommand.h"
-#include "app/ContentRoot.h"
-#include "app/GamepadActions.h"
 #include "app/RecordAndReplay.h"
 #include "app/Registration.h"
 #include "app/ScenarioDriver.h"

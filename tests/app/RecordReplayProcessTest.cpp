@@ -189,6 +189,11 @@ TEST_F(RecordReplay, ACutOrDamagedFileOrOneThatIsNoRecordingIsRefusedNamingTheFi
         EXPECT_TRUE(run.lines.empty()) << c.name << ": the game started";
         EXPECT_FALSE(fs::exists(dir / ("b-" + c.name) / "settings.db")) << c.name;
     }
+    // A file without an end is not read to its end.
+    const GameRun endless = Game("--headless --replay /dev/zero");
+    EXPECT_EQ(endless.exitCode, 2);
+    EXPECT_NE(endless.err.find("fishfarm: replay /dev/zero: not a recording of this game"), std::string::npos) << endless.err;
+
     // The frame it names is where the file gives out: half of a 4,000-frame run is past its start.
     const GameRun half = Game("--headless --replay " + (dir / "half.rec").string());
     std::smatch frame;
