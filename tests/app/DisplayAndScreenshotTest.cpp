@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A windowed game in the sanitizer build skips the leak check, as the render tests do: Mesa and
+// D-Bus keep memory to the end.
+constexpr const char* WINDOWED = "ASAN_OPTIONS=detect_leaks=0 ";
+
 struct GameRun {
     int exitCode = -1;
     std::string out, err;
@@ -111,7 +115,7 @@ TEST_F(Desktop, F12SavesTheFrameShownAsAPngAndAFolderThatCannotBeWrittenGetsAnEr
     const fs::path pictures = dir / "pictures";
     const std::string script =
         Script("frames 5\nkey down F12\nframes 1\nkey up F12\nframes 2\nlog\n").string();
-    const GameRun shot = Game("XDG_PICTURES_DIR=" + pictures.string(),
+    const GameRun shot = Game(WINDOWED + std::string("XDG_PICTURES_DIR=") + pictures.string(),
                               "--size 180x320 --dt 0.1 --data-dir " + (dir / "a").string() + " --script " + script);
     ASSERT_EQ(shot.exitCode, 0) << shot.err;
     std::smatch saved;
@@ -123,7 +127,7 @@ TEST_F(Desktop, F12SavesTheFrameShownAsAPngAndAFolderThatCannotBeWrittenGetsAnEr
     // A pictures folder under a file cannot be made: an error line, and play goes on.
     std::ofstream(dir / "a-file") << "not a folder";
     const std::string later = Script("frames 5\nkey down F12\nframes 1\nkey up F12\nframes 5\nstate\n").string();
-    const GameRun refused = Game("XDG_PICTURES_DIR=" + (dir / "a-file" / "pictures").string(),
+    const GameRun refused = Game(WINDOWED + std::string("XDG_PICTURES_DIR=") + (dir / "a-file" / "pictures").string(),
                                  "--size 180x320 --dt 0.1 --data-dir " + (dir / "b").string() + " --script " + later);
     EXPECT_EQ(refused.exitCode, 0) << refused.err;
     EXPECT_NE(refused.err.find("[E] Cannot save the screenshot: the folder " + (dir / "a-file" / "pictures").string()),

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -69,7 +70,11 @@ std::map<std::string, std::string> StoreRows(const fs::path& file) {
 
 class WindowedRecording : public test_support::ScriptDir {
 protected:
-    WindowedRecording() : ScriptDir("fishfarm-windowed-record-") {}
+    WindowedRecording() : ScriptDir("fishfarm-windowed-record-") {
+        // The windowed game in the sanitizer build skips the leak check, as the render tests
+        // do (Mesa and D-Bus keep memory to the end); the headless replays keep it.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    }
 
     // The real pointer and keys, through the X server.
     void MouseTo(int x, int y) {
@@ -97,6 +102,7 @@ protected:
     // The recording replayed headless into `data`: its closing line (null when it printed none,
     // or did not exit with code 0).
     json ReplayHeadless(const fs::path& recording, const fs::path& data) {
+        unsetenv("ASAN_OPTIONS");
         fs::create_directories(data);
         const std::string command = std::string(FISHFARM_BINARY) + " --headless --replay " + recording.string() +
                                     " --data-dir " + data.string() + " 2>/dev/null";
