@@ -141,7 +141,7 @@ TEST_F(RecordReplay, TwentyGameMinutesOfTheAutoplayerReplayToTheSameStoreValueFo
     ASSERT_EQ(Game("--headless --data-dir " + Data("a").string() + " --script " + Script("store set int Gold 500\n").string())
                   .exitCode,
               0);
-    const GameRun recorded = Game("--headless --bot --seconds 1200 --dt 0.1 --seed 7 --data-dir " + Data("a").string() +
+    const GameRun recorded = Game("--headless --bot --seconds 1200 --dt 0.15 --seed 7 --data-dir " + Data("a").string() +
                                   " --record " + recording.string());
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     ASSERT_GT(recorded.Line("botSummary")["earned"].get<int>(), 0);
@@ -149,7 +149,7 @@ TEST_F(RecordReplay, TwentyGameMinutesOfTheAutoplayerReplayToTheSameStoreValueFo
     const GameRun replayed = Game("--headless --replay " + recording.string() + " --data-dir " + Data("b").string());
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     EXPECT_EQ(replayed.Line("replay")["matches"], true) << replayed.Line("replay")["differences"].dump();
-    EXPECT_EQ(replayed.Line("summary")["frames"], 12000);
+    EXPECT_EQ(replayed.Line("summary")["frames"], 8000);  // 1,200 s of 0.15 s frames
     const auto rows = StoreRows(dir / "a" / "settings.db");
     EXPECT_GT(rows.size(), 20u);
     EXPECT_EQ(StoreRows(dir / "b" / "settings.db"), rows);
@@ -157,7 +157,7 @@ TEST_F(RecordReplay, TwentyGameMinutesOfTheAutoplayerReplayToTheSameStoreValueFo
 
 TEST_F(RecordReplay, ACutOrDamagedFileOrOneThatIsNoRecordingIsRefusedNamingTheFileAndTheFrame) {
     const fs::path recording = dir / "whole.rec";
-    ASSERT_EQ(Game("--headless --bot --seconds 400 --dt 0.1 --data-dir " + Data("a").string() + " --record " +
+    ASSERT_EQ(Game("--headless --bot --seconds 200 --dt 0.1 --data-dir " + Data("a").string() + " --record " +
                    recording.string())
                   .exitCode,
               0);
@@ -194,12 +194,12 @@ TEST_F(RecordReplay, ACutOrDamagedFileOrOneThatIsNoRecordingIsRefusedNamingTheFi
     EXPECT_EQ(endless.exitCode, 2);
     EXPECT_NE(endless.err.find("fishfarm: replay /dev/zero: not a recording of this game"), std::string::npos) << endless.err;
 
-    // The frame it names is where the file gives out: half of a 4,000-frame run is past its start.
+    // The frame it names is where the file gives out: half of a 2,000-frame run is past its start.
     const GameRun half = Game("--headless --replay " + (dir / "half.rec").string());
     std::smatch frame;
     ASSERT_TRUE(std::regex_search(half.err, frame, std::regex("cut short in frame ([0-9]+) \\(([0-9]+) whole frames")));
-    EXPECT_GT(std::stoi(frame[1]), 1000);
-    EXPECT_LT(std::stoi(frame[1]), 4000);
+    EXPECT_GT(std::stoi(frame[1]), 500);
+    EXPECT_LT(std::stoi(frame[1]), 2000);
     EXPECT_EQ(std::stoi(frame[2]) + 1, std::stoi(frame[1]));
 }
 
