@@ -2,9 +2,10 @@
 // Writes a recording (`--record FILE`) as the run goes: the header at the start, then one entry
 // per frame with everything that reached the game before and during its step (the screen size,
 // a lost focus, the scenario commands that act directly, the frame's game time, every input
-// event the step applied), then the end with the game's state and the store. The bytes go
-// through zlib as they come and out to the file in large pieces, with a sync point every
-// minute or so of frames, so a recording that is cut short still says how far it got.
+// event the step applied), then the end with the game's state and the store. The frames are
+// gathered in memory and handed to zlib in pieces of 16 kB, with a sync point (and the file
+// flushed) every minute or so of frames, so a recording that is cut short still says how far
+// it got.
 #include "app/FrameTap.h"
 #include "app/RecordingFormat.h"
 
