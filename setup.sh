@@ -7,10 +7,11 @@ cd "$(dirname "$0")"
 PACKAGES=(
   cmake g++ pkg-config make
   libsdl2-dev libx11-dev libepoxy-dev libbullet-dev libsqlite3-dev libglm-dev
-  nlohmann-json3-dev libstb-dev libtweeny-dev
+  nlohmann-json3-dev libstb-dev libtweeny-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3 python3-matplotlib
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3 python3-matplotlib libxtst-dev
   clang libclang-rt-14-dev
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "ui/BattleWindow.h"
+#include "ui/PauseWindow.h"
 
 #include <utility>
 
@@ -121,17 +122,25 @@ nlohmann::json SalesState() {
 
 }  // namespace
 
-const char* OfferedAction() {
+namespace {
+
+// The action button grown to its full size, and its name.
+std::pair<eng::Button*, const char*> Offered() {
     BattleWindow* hud = BattleWindow::Instance();
-    if (!hud) return nullptr;
+    if (!hud) return {nullptr, nullptr};
     const std::pair<const eng::Ref<eng::Button>*, const char*> buttons[] = {
         {&hud->btnScatter, BattleWindow::SCATTER}, {&hud->btnFeed, BattleWindow::FEED}, {&hud->btnCatch, BattleWindow::CATCH}};
     for (const auto& [button, name] : buttons) {
-        const eng::Button* b = button->Get();
-        if (b && b->GameObject().ActiveInHierarchy() && b->GameObject().LocalScale().x >= 0.999f) return name;
+        eng::Button* b = button->Get();
+        if (b && b->GameObject().ActiveInHierarchy() && b->GameObject().LocalScale().x >= 0.999f) return {b, name};
     }
-    return nullptr;
+    return {nullptr, nullptr};
 }
+
+}  // namespace
+
+const char* OfferedAction() { return Offered().second; }
+eng::Button* OfferedButton() { return Offered().first; }
 
 nlohmann::json FarmState() {
     const PlaneMgr& mgr = PlaneMgr::Instance();
@@ -159,20 +168,24 @@ nlohmann::json FarmState() {
     return {{"UnlockPlaneNum", mgr.UnlockPlaneNum()}, {"tiles", tiles}, {"markers", markers}, {"ponds", ponds}};
 }
 
+nlohmann::json GameState() {
+    nlohmann::json player = PlayerStateJson();
+    if (player.is_object()) {
+        const char* offer = OfferedAction();
+        player["offer"] = offer ? nlohmann::json(offer) : nlohmann::json();
+    }
+    return {{"farm", FarmState()},
+            {"player", player},
+            {"bag", BagState()},
+            {"shops", ShopsState()},
+            {"boat", BoatJson()},
+            {"sales", SalesState()},
+            {"paused", PauseWindow::IsPaused()}};
+}
+
 void AddFarmCommands(ScenarioDriver& driver) {
     driver.AddCommand("state", [&driver](const ScenarioDriver::Args& a) {
         if (!a.empty()) throw ScenarioDriver::CommandError("usage: state");
-        nlohmann::json player = PlayerStateJson();
-        if (player.is_object()) {
-            const char* offer = OfferedAction();
-            player["offer"] = offer ? nlohmann::json(offer) : nlohmann::json();
-        }
-        driver.Print({{"state",
-                       {{"farm", FarmState()},
-                        {"player", player},
-                        {"bag", BagState()},
-                        {"shops", ShopsState()},
-                        {"boat", BoatJson()},
-                        {"sales", SalesState()}}}});
+        driver.Print({{"state", GameState()}});
     });
 }

@@ -3,13 +3,14 @@
 #include "platform/base/DataDir.h"
 #include "platform/base/Numbers.h"
 
+#include <algorithm>
 #include <string_view>
 
 std::string UsageText() {
     return R"(Usage: fishfarm [options]
 Runs the fish farm in a window, or with --headless without one.
 
-  --headless             run with no window (needs --seconds, --frames, --script or --bot)
+  --headless             run with no window (needs --seconds, --frames, --script, --bot or --replay)
   --data-dir DIR         where the save store and the log live (default: the XDG data directory)
   --seed N               seed of the random source (runs with the same seed and script repeat exactly)
   --script FILE          run the scenario commands in FILE (the run ends when the script ends);
@@ -25,6 +26,10 @@ Runs the fish farm in a window, or with --headless without one.
   --fps N                windowed frame rate (default: the display's rate, or 60)
   --size WxH             window size in pixels (default 540x960)
   --screenshot S:FILE    windowed: save the frame shown at S seconds of game time as a PNG (repeatable)
+  --record FILE          write everything that reaches the game (inputs, frame times, the seed,
+                         the store it starts from) to FILE, to replay the run exactly
+  --replay FILE          play a recording back, headless or in a window, to the same end (it
+                         plays on a store of its own: in memory, or an empty --data-dir)
   --help                 this text
   --version              the game's version
 )";
@@ -33,8 +38,10 @@ Runs the fish farm in a window, or with --headless without one.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     Options options;
     options.dataDir = eng::DefaultDataDir();
+    std::vector<std::string> given;  // the options named, for those a replay takes from its recording
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        given.emplace_back(arg);
         auto value = [&](const char* what) -> std::optional<std::string> {
             if (i + 1 >= argc) {
                 error = std::string(arg) + " needs " + what;
@@ -57,6 +64,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!v) return std::nullopt;
             if (v->empty()) return bad(*v, "a folder");
             options.dataDir = *v;
+            options.dataDirGiven = true;
         } else if (arg == "--seed") {
             auto v = value("a number");
             if (!v) return std::nullopt;
@@ -117,17 +125,30 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto t = colon == std::string::npos ? std::nullopt : eng::ParseDouble(v->substr(0, colon));
             if (!t || *t < 0 || colon + 1 >= v->size()) return bad(*v, "SECONDS:FILE.png");
             options.screenshots.emplace_back(*t, v->substr(colon + 1));
+        } else if (arg == "--record" || arg == "--replay") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            if (v->empty()) return bad(*v, "a file");
+            (arg == "--record" ? options.record : options.replay) = *v;
         } else {
             error = "unknown option " + std::string(arg) + " (see --help)";
             return std::nullopt;
         }
+    }
+    if (!options.replay.empty()) {
+        for (const char* taken : {"--record", "--script", "--bot", "--seed", "--scene", "--seconds", "--frames", "--dt",
+                                  "--fps", "--size"})
+            if (std::find(given.begin(), given.end(), taken) != given.end()) {
+                error = std::string("--replay plays the recording as it was made: it takes no ") + taken;
+                return std::nullopt;
+            }
     }
     if (options.bot && !options.script.empty()) {
         error = "--bot and --script both play the game: give one of them";
         return std::nullopt;
     }
     if (options.headless && !options.help && !options.version && options.seconds < 0 && options.frames < 0 &&
-        options.script.empty() && !options.bot) {
+        options.script.empty() && !options.bot && options.replay.empty()) {
         error = "--headless needs --seconds, --frames, --script or --bot to know when to end";
         return std::nullopt;
     }

@@ -11,6 +11,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::filesystem::path dataDir;
+    bool dataDirGiven = false;
     std::optional<std::uint32_t> seed;
     std::filesystem::path script;
     bool bot = false;          // the autoplayer plays
@@ -23,6 +24,8 @@ struct Options {
     int width = 540;
     int height = 960;
     std::vector<std::pair<double, std::string>> screenshots;
+    std::filesystem::path record;  // --record: write the run's inputs here
+    std::filesystem::path replay;  // --replay: play this recording back
 };
 
 // Parses argv; on a bad argument returns none and sets `error` to a message naming it.

@@ -4,6 +4,7 @@
 #include "core/bus/Send.h"
 #include "platform/base/Numbers.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Text3D.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiRect.h"
@@ -64,6 +65,26 @@ void AddPlayerCommands(ScenarioDriver& driver, std::function<bool(const std::str
         if (a.size() != 2 || (a[0] != "down" && a[0] != "up")) throw CommandError("usage: key down NAME | key up NAME");
         eng::Input::InjectKey(a[1], a[0] == "down");
     });
+    // The gamepad, through the same path as a real one's events.
+    driver.AddCommand("pad", [](const Args& a) {
+        constexpr const char* usage = "usage: pad stick X Y (each -1 to 1, +Y up) | pad button NAME down|up";
+        if (a.size() == 3 && a[0] == "stick") {
+            const auto x = eng::ParseFloat(a[1]);
+            const auto y = eng::ParseFloat(a[2]);
+            if (!x || !y || *x < -1 || *x > 1 || *y < -1 || *y > 1) throw CommandError(usage);
+            eng::Input::InjectPadStick({*x, *y});
+            return;
+        }
+        if (a.size() == 3 && a[0] == "button" && (a[2] == "down" || a[2] == "up")) {
+            if (!eng::InputSystem::IsPadButton(a[1]))
+                throw CommandError("pad button: no button named \"" + a[1] +
+                                   "\" (A B X Y Back Guide Start LeftStick RightStick LeftShoulder RightShoulder "
+                                   "DpadUp DpadDown DpadLeft DpadRight)");
+            eng::Input::InjectPadButton(a[1], a[2] == "down");
+            return;
+        }
+        throw CommandError(usage);
+    });
     driver.AddCommand("tap", [&driver](const Args& a) {
         const std::string path = JoinPath(a);
         if (path.empty()) throw CommandError("usage: tap PATH");
@@ -100,7 +121,7 @@ void AddPlayerCommands(ScenarioDriver& driver, std::function<bool(const std::str
         if (!anchor) throw CommandError("camera: nothing at " + path);
         // The game's own request: the camera glides there and keeps that offset to the character.
         Send::SendMsg(SendType::CameraMoveToPos, {anchor, *seconds});
-    });
+    }, ScenarioDriver::Reach::Direct);
     driver.AddCommand("screenshot", [screenshot](const Args& a) {
         if (a.size() != 1) throw CommandError("usage: screenshot FILE.png");
         if (!screenshot || !screenshot(a[0])) throw CommandError("screenshot: no frame to save (needs a window)");

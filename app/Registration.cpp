@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "app/Bot.h"
+#include "app/RecordAndReplay.h"
 #include "app/ScenarioDriver.h"
 #include "app/WindowedRun.h"
 #include "core/GameComponents.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/UiComponents.h"
 #include "ui/PauseWindow.h"
 
+#include <tuple>
+
 void RegisterAllComponents() {
     eng::RegisterPhysicsComponents();
     eng::RegisterFxComponents();
@@ -20,7 +23,7 @@ void RegisterAllComponents() {
     RegisterGameComponents();
 }
 
-int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* driver, Bot* bot) {
+int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* driver, Bot* bot, RecordAndReplay* tape) {
     WindowedRunSettings settings;
     settings.width = options.width;
     settings.height = options.height;
@@ -28,7 +31,19 @@ int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* drive
     settings.endSeconds = options.seconds;
     settings.endFrames = options.frames;
     settings.screenshots = options.screenshots;
-    settings.onFocusLost = [] { PauseWindow::PauseGame(); };
+    settings.screenshotFolder = options.dataDir;
+    FrameTap* tap = tape ? tape->Tap() : nullptr;
+    settings.tap = tap;
+    if (tape && tape->Replaying()) {
+        // The recording says when the focus went; this window's focus and devices play no part.
+        if (const auto size = tape->WindowSize()) std::tie(settings.width, settings.height) = *size;
+        settings.gamepads = false;
+    } else {
+        settings.onFocusLost = [tap] {
+            if (tap) tap->FocusLost();
+            PauseWindow::PauseGame();
+        };
+    }
     if (options.dtGiven) settings.frameTime = options.dt;
     const int code = RunWindowed(engine, settings, [driver, bot] {
         if (bot && bot->Finished()) return false;

@@ -93,7 +93,7 @@ ScenarioDriver::ScenarioDriver(std::ostream& output) : out(output) {
             return;
         }
         throw CommandError("usage: store get KEY | store set int|float|text KEY VALUE");
-    });
+    }, Reach::Direct);
     AddCommand("log", [this](const Args& a) {
         if (!a.empty()) throw CommandError("usage: log");
         nlohmann::json taken = nlohmann::json::array();
@@ -135,7 +135,15 @@ bool ScenarioDriver::NextLine(std::string& line) {
     return true;
 }
 
-void ScenarioDriver::AddCommand(const std::string& name, Handler handler) { commands[name] = std::move(handler); }
+void ScenarioDriver::AddCommand(const std::string& name, Handler handler, Reach reach) {
+    commands[name] = Command{std::move(handler), reach};
+}
+
+void ScenarioDriver::SetDirectObserver(std::function<void(const std::string& line)> observer) {
+    directObserver = std::move(observer);
+}
+
+bool ScenarioDriver::RunNow(const std::string& line, std::string& error) { return Execute(line, error, nullptr); }
 
 // Bytes of a script or the store that are not UTF-8 are printed as U+FFFD: the line still goes out.
 void ScenarioDriver::Print(const nlohmann::json& object) {
@@ -155,23 +163,36 @@ void ScenarioDriver::Fail(const std::string& message) {
     failed = true;
 }
 
-void ScenarioDriver::Run(const std::string& raw) {
+bool ScenarioDriver::Execute(const std::string& raw, std::string& error, Reach* reach) {
     std::string line = raw;
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     Args words = Words(line);
-    if (words.empty()) return;
+    if (words.empty()) return true;
     const std::string name = words.front();
     words.erase(words.begin());
     auto it = commands.find(name);
     if (it == commands.end()) {
-        Fail("unknown command: " + name);
-        return;
+        error = "unknown command: " + name;
+        return false;
     }
     try {
-        it->second(words);
+        it->second.handler(words);
     } catch (const std::exception& e) {
-        Fail(e.what());
+        error = e.what();
+        return false;
     }
+    if (reach) *reach = it->second.reach;
+    return true;
+}
+
+void ScenarioDriver::Run(const std::string& raw) {
+    std::string error;
+    Reach reach = Reach::Input;
+    if (!Execute(raw, error, &reach)) {
+        Fail(error);
+        return;
+    }
+    if (reach == Reach::Direct && directObserver) directObserver(raw.substr(0, raw.find('#')));
 }
 
 bool ScenarioDriver::BeforeFrame() {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -23,6 +24,11 @@ public:
         using std::runtime_error::runtime_error;
     };
 
+    // How a command acts on the game: through the input (or not at all: queries, waits), which
+    // a recording keeps anyway; or directly (the store, the camera), so a recording keeps the
+    // command line itself to run it again.
+    enum class Reach : std::int32_t { Input = 0, Direct = 1 };
+
     explicit ScenarioDriver(std::ostream& out);
 
     bool LoadFile(const std::filesystem::path& file, std::string& error);
@@ -31,7 +37,11 @@ public:
     // a program can read the answers to one command before it sends the next. While it waits
     // for a command no frame passes; the script ends at the end of the input.
     void ReadFrom(std::istream& in);
-    void AddCommand(const std::string& name, Handler handler);
+    void AddCommand(const std::string& name, Handler handler, Reach reach = Reach::Input);
+    // Called with every command line that acted on the game directly, once it has run.
+    void SetDirectObserver(std::function<void(const std::string& line)> observer);
+    // Runs one command line now (a replay's direct commands); false with the message when it fails.
+    bool RunNow(const std::string& line, std::string& error);
 
     // Runs commands until one waits; false once the script has ended (or failed).
     bool BeforeFrame();
@@ -45,6 +55,9 @@ public:
 
 private:
     void Run(const std::string& line);
+    // Runs the line's command; false with the message when it fails. `reach`, when given, says
+    // how the command that ran acts on the game.
+    bool Execute(const std::string& line, std::string& error, Reach* reach);
     void Fail(const std::string& message);
     bool Waiting() const;
     // The next command line, from the loaded text first, then from the input.
@@ -55,7 +68,12 @@ private:
     std::istream* input = nullptr;
     std::size_t next = 0;
     std::size_t lineNumber = 0;  // of the command running now, from 1
-    std::map<std::string, Handler> commands;
+    struct Command {
+        Handler handler;
+        Reach reach = Reach::Input;
+    };
+    std::map<std::string, Command> commands;
+    std::function<void(const std::string& line)> directObserver;
     eng::LogCapture capture;
     double waitUntil = -1;
     long long framesLeft = 0;

@@ -1,7 +1,10 @@
 #include "app/WindowedRun.h"
 
+#include "app/FrameTap.h"
+#include "app/ScreenshotKey.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/base/Log.h"
+#include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Time.h"
@@ -18,8 +21,10 @@ int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const 
     eng::WindowSettings windowSettings;
     windowSettings.width = settings.width;
     windowSettings.height = settings.height;
-    auto window = eng::Window::Open(windowSettings);
-    if (!window) return 1;
+    windowSettings.gamepads = settings.gamepads;
+    eng::WindowFailure failure = eng::WindowFailure::None;
+    auto window = eng::Window::Open(windowSettings, &failure);
+    if (!window) return failure == eng::WindowFailure::NoDisplay ? 2 : 1;
 
     eng::Renderer& renderer = engine.Service<eng::Renderer>();
     if (!renderer.AttachGl()) return 1;
@@ -60,20 +65,26 @@ int RunWindowed(eng::Engine& engine, const WindowedRunSettings& settings, const 
         hadFocus = focused;
         if (perFrame && !perFrame()) break;
 
+        if (settings.tap && settings.tap->Finished()) break;
         // Draws the frame in the render phase.
-        engine.Step(static_cast<float>(settings.frameTime > 0 ? settings.frameTime : frameSeconds));
+        const auto seconds = static_cast<float>(settings.frameTime > 0 ? settings.frameTime : frameSeconds);
+        engine.Step(settings.tap ? settings.tap->BeforeStep(seconds) : seconds);
+        if (settings.tap) settings.tap->AfterStep();
         const double now = eng::Time::TimeSinceStart();
         for (Shot& shot : shots) {
             if (shot.taken || now < shot.time) continue;
             SaveScreenshot(shot.file);  // a failure is logged; it is not tried again
             shot.taken = true;
         }
+        // F12: the picture of this frame, as the scheduled shots take it.
+        if (eng::Input::GetKeyDown("F12")) SaveKeyScreenshot(settings.screenshotFolder);
         window->ShowFrame(renderer);
 
         if (engine.QuitRequested()) break;
         if (settings.endSeconds >= 0 && now >= settings.endSeconds) break;
         if (settings.endFrames >= 0 && static_cast<long long>(eng::Time::FrameCount()) >= settings.endFrames) break;
-        frameSeconds = pacer.Pace(period());
+        const double pace = settings.tap ? settings.tap->NextFramePace() : 0;
+        frameSeconds = pacer.Pace(pace > 0 ? pace : period());
     }
     for (const Shot& shot : shots)
         if (!shot.taken)

@@ -1,9 +1,12 @@
 // fishfarm: the fish farm game, in a window or headless.
 #include "app/Bot.h"
+#include "app/ContentRoot.h"
 #include "app/FarmCommands.h"
+#include "app/GamepadActions.h"
 #include "app/Options.h"
 #include "app/PlayerCommands.h"
 #include "app/PlayerWalkCommand.h"
+#include "app/RecordAndReplay.h"
 #include "app/Registration.h"
 #include "app/SaveStartup.h"
 #include "app/ScenarioDriver.h"
@@ -16,6 +19,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/window/Window.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,27 +31,22 @@ namespace {
 
 constexpr const char* GAME_VERSION = "0.1.0";
 
-std::filesystem::path ContentRoot(const char* argv0) {
-    if (const char* env = std::getenv("FISHFARM_CONTENT")) return env;
-    std::error_code ec;
-    const auto besideBinary = std::filesystem::weakly_canonical(argv0, ec).parent_path() / "content";
-    if (!ec && std::filesystem::is_directory(besideBinary)) return besideBinary;
-    return FISHFARM_CONTENT_DIR;
-}
-
 bool EndReached(const Options& o, long long frames) {
     if (o.frames >= 0 && frames >= o.frames) return true;
     if (o.seconds >= 0 && eng::Time::TimeSinceStart() + 1e-9 >= o.seconds) return true;
     return false;
 }
 
-int RunHeadless(eng::Engine& engine, const Options& options, ScenarioDriver* driver, Bot* bot) {
+int RunHeadless(eng::Engine& engine, const Options& options, ScenarioDriver* driver, Bot* bot, FrameTap* tap) {
     long long frames = 0;
     while (!engine.QuitRequested()) {
         if (driver && !driver->BeforeFrame()) break;
         if (bot && bot->Finished()) break;
         if (EndReached(options, frames)) break;
-        engine.Step(static_cast<float>(options.dt));
+        if (tap && tap->Finished()) break;
+        const float seconds = static_cast<float>(options.dt);
+        engine.Step(tap ? tap->BeforeStep(seconds) : seconds);
+        if (tap) tap->AfterStep();
         ++frames;
     }
     if (bot) return bot->ExitCode();
@@ -72,16 +71,31 @@ int main(int argc, char** argv) {
         std::cout << "fishfarm " << GAME_VERSION << "\n";
         return 0;
     }
+    if (const auto missing = options.headless ? std::nullopt : eng::Window::MissingDisplay()) {
+        std::cerr << "fishfarm: " << *missing << "\n";
+        return 2;
+    }
+    RecordAndReplay tape;
+    if (!tape.Prepare(options, error)) {
+        std::cerr << "fishfarm: " << error << "\n";
+        return 2;
+    }
 
     // Counts every error line of the run, the start-up's too, for the summary.
     eng::LogCapture errors;
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     eng::Log::OpenFile(options.dataDir / "fishfarm.log");
-    SaveStartup save(options.dataDir);
+    std::optional<SaveStartup> save;
+    if (!tape.Replaying()) {
+        save.emplace(options.dataDir);
+    } else if (!tape.OpenReplayStore(options, error)) {
+        std::cerr << "fishfarm: " << error << "\n";
+        return 2;
+    }
     if (options.seed) eng::Random::Seed(*options.seed);
 
-    eng::Resources::SetRoot(ContentRoot(argv[0]));
+    eng::Resources::SetRoot(FindContentRoot());
     if (!eng::Resources::LoadLayerTable()) return 1;
     RegisterAllComponents();
 
@@ -104,21 +118,24 @@ int main(int argc, char** argv) {
     {
         eng::Engine engine;
         SaveStartup::RetryEachFrame(engine);
-        if (!BuildStartScene(options.scene)) return 1;
+        GamepadActions gamepad;
+        tape.BeforeStart(options, GAME_VERSION, driver ? &*driver : nullptr);
+        if (!BuildStartScene(tape.Scene(options))) return 1;
         std::optional<Bot> bot;
         if (options.bot) {
             bot.emplace(std::cout, options.seconds);
             bot->Start();
         }
         if (options.headless) {
-            exitCode = RunHeadless(engine, options, driver ? &*driver : nullptr, bot ? &*bot : nullptr);
+            exitCode = RunHeadless(engine, options, driver ? &*driver : nullptr, bot ? &*bot : nullptr, tape.Tap());
         } else {
-            exitCode = RunWindow(engine, options, driver ? &*driver : nullptr, bot ? &*bot : nullptr);
+            exitCode = RunWindow(engine, options, driver ? &*driver : nullptr, bot ? &*bot : nullptr, &tape);
         }
         if (bot) {
             bot->End();
             exitCode = bot->ExitCode();
         }
+        exitCode = tape.Finish(exitCode, std::cout);
         std::size_t errorLines = 0;
         for (const auto& line : errors.Lines())
             if (line.level == eng::LogLevel::Error) ++errorLines;

@@ -42,7 +42,7 @@ void PressProxy::Awake() {
 }
 
 void PressProxy::OnPointerDown(const eng::PointerEvent& event) {
-    if (source == Source::Keys) Release();  // the finger takes over from the keys
+    if (source == Source::Keys || source == Source::Pad) Release();  // the finger takes over
     Press(event.position, Source::Pointer);
 }
 
@@ -100,26 +100,47 @@ eng::Vec2 PressProxy::KeyDirection() {
     return d;
 }
 
+eng::Vec2 PressProxy::PadDrag() const {
+    eng::Vec2 d{0};
+    if (eng::Input::GetPadButton("DpadLeft")) d.x -= 1;
+    if (eng::Input::GetPadButton("DpadRight")) d.x += 1;
+    if (eng::Input::GetPadButton("DpadUp")) d.y += 1;
+    if (eng::Input::GetPadButton("DpadDown")) d.y -= 1;
+    const float len = glm::length(d);
+    if (len > 0) return d / len * keyDrag;
+    return eng::Input::PadStick() * keyDrag;
+}
+
+eng::Vec2 PressProxy::VirtualCentre() const {
+    eng::UiRect* rect = GameObject().GetComponent<eng::UiRect>();
+    if (!rect) return eng::Vec2(0);
+    const eng::PixelRect area = rect->ScreenRect();
+    return {area.Centre().x, area.min.y + area.Size().y * 0.25f};
+}
+
 eng::Vec2 PressProxy::CurrentPoint() const {
     if (source == Source::Keys) {
         const eng::Vec2 d = KeyDirection();
         const float len = glm::length(d);
         return eng::Vec2(startPos) + (len > 0 ? d / len * keyDrag : eng::Vec2(0));
     }
+    if (source == Source::Pad) return eng::Vec2(startPos) + PadDrag();
     return eng::Input::PointerPosition();
 }
 
 void PressProxy::Step() {
     // Keys steer only while no finger is down; letting go of every key ends their gesture.
+    // The pad steers while neither does, from the moment its push leaves the dead zone until
+    // it comes back inside (a stick at rest never sits exactly on its centre).
     const eng::Vec2 keys = KeyDirection();
+    const bool padPushed = glm::length(PadDrag()) > DEAD_ZONE;
     if (source == Source::None && keys != eng::Vec2(0) && !eng::Input::PointerDown()) {
-        eng::Vec2 centre(0);
-        if (eng::UiRect* rect = GameObject().GetComponent<eng::UiRect>()) {
-            const eng::PixelRect area = rect->ScreenRect();
-            centre = {area.Centre().x, area.min.y + area.Size().y * 0.25f};
-        }
-        Press(centre, Source::Keys);
+        Press(VirtualCentre(), Source::Keys);
     } else if (source == Source::Keys && keys == eng::Vec2(0)) {
+        Release();
+    } else if (source == Source::None && padPushed && !eng::Input::PointerDown()) {
+        Press(VirtualCentre(), Source::Pad);
+    } else if (source == Source::Pad && !padPushed) {
         Release();
     }
     if (!Pressing) return;

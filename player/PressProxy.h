@@ -3,7 +3,9 @@
 // centre, and the vector from there to the finger is the steering input. It publishes that
 // input in three statics the character reads every frame, and asks for the character's
 // Idle / Move changes on the bus, once per change. Arrow keys and WASD drive the same
-// statics as a virtual drag, for desktop play.
+// statics as a virtual drag, for desktop play, and so does a gamepad: its left stick (or its
+// d-pad) pushes the drag from the centre, its full travel as far as the keys' drag, so the
+// dead zone is the same 20 pixels (a sixth of the travel) and a push inside it stands still.
 //
 // The statics are brought up to date in the input phase, right after the frame's pointer and
 // key events, so the player controller reads this frame's input, never the last frame's.
@@ -44,7 +46,8 @@ public:
     std::function<PlayerStatus()> readPlayer;
     PlayerStatus ReadPlayer() const;
 
-    // Pixels of virtual drag the keys make (well past the dead zone).
+    // Pixels of virtual drag the keys make (well past the dead zone), and a full push of the
+    // gamepad's stick.
     float keyDrag = 120.0f;
     // Radius, in the ring's own units, that the knob stays within.
     float knobRadius = 80.0f;
@@ -61,7 +64,7 @@ protected:
     void OnDisable() override;
 
 private:
-    enum class Source { None, Pointer, Keys };
+    enum class Source { None, Pointer, Keys, Pad };
 
     // The per-frame step, in the input phase after the events.
     void Step();
@@ -70,6 +73,10 @@ private:
     void Release();
     // The direction the held keys push (screen axes, not normalised), zero when none.
     static eng::Vec2 KeyDirection();
+    // The gamepad's drag from the centre in pixels: the d-pad at full travel, else the stick.
+    eng::Vec2 PadDrag() const;
+    // Where a drag of the keys or the pad starts: low on the joystick area, as a thumb would.
+    eng::Vec2 VirtualCentre() const;
     eng::Vec2 CurrentPoint() const;
     void ShowRing(eng::Vec2 current);
 

@@ -1,18 +1,25 @@
 #!/usr/bin/env python3
 """Draws the UI's sprites as PNG files: the HUD's and the windows' into content/ui/, the
-shared icons of the UI sprite set into content/Atlas/UI/.
+shared icons of the UI sprite set into content/Atlas/UI/, and the game's own icon for the
+desktop at every size the icon theme looks for into packaging/icons/hicolor/.
 
 Standard library only: shapes are rasterised with 4x4 supersampling (smooth edges) and
 written with zlib + struct. Run from anywhere: python3 tools/make_icons.py
+(--app-icon draws only the desktop icon, in a few seconds).
 """
 import math
 import os
 import struct
+import sys
 import zlib
 
-CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+CONTENT = os.path.join(ROOT, "content")
 OUT = os.path.join(CONTENT, "ui")
 ATLAS_UI = os.path.join(CONTENT, "Atlas", "UI")
+ICON_THEME = os.path.join(ROOT, "packaging", "icons", "hicolor")
+APP_ID = "io.fishfarm.FishFarm"  # the desktop entry's and the metainfo's name
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)  # the hicolor theme's sizes for apps
 SS = 4  # samples per pixel along each axis
 
 
@@ -392,7 +399,42 @@ def window_art():
     star("star_grey.png", ("#cfd8dc", "#78909c"))
 
 
+def app_icon(size):
+    """The fish of the first pond leaping over its water, on a rounded tile; drawn on a 64-unit
+    grid scaled to `size`, so every size is drawn afresh rather than shrunk."""
+    k = size / 64.0
+
+    def pts(points):
+        return [(x * k, y * k) for x, y in points]
+
+    light, dark = hexc(FISH_COLOURS[1][0]), hexc(FISH_COLOURS[1][1])
+    c = Canvas(size, size)
+    c.paint(rounded_rect(2 * k, 2 * k, 62 * k, 62 * k, 13 * k), vertical(hexc("#7fdcff"), hexc("#1565c0"), 2 * k, 62 * k))
+    c.paint(ellipse(32 * k, 50 * k, 22 * k, 5 * k), hexc("#ffffff", 0.22))  # the ripple under the leap
+    c.paint(ellipse(32 * k, 50 * k, 13 * k, 2.6 * k), hexc("#1565c0", 0.45))
+    c.paint(polygon(pts([(14, 34), (4, 22), (8, 34), (5, 46)])), dark)  # tail
+    c.paint(polygon(pts([(10, 34), (19, 24), (19, 44)])), dark)
+    c.paint(polygon(pts([(28, 19), (39, 12), (42, 21)])), dark)  # dorsal fin
+    c.paint(ellipse(36 * k, 33 * k, 21 * k, 13 * k, -0.18), vertical(light, dark, 20 * k, 46 * k))
+    c.paint(ellipse(39 * k, 38 * k, 11 * k, 4.5 * k, -0.1), hexc("#ffffff", 0.3))  # belly
+    c.paint(circle(48 * k, 28 * k, 4 * k), hexc("#ffffff"))
+    c.paint(circle(49 * k, 28 * k, 2.2 * k), hexc("#202030"))
+    c.paint(circle(54 * k, 12 * k, 2.5 * k), hexc("#ffffff", 0.7))  # drops thrown up
+    c.paint(circle(58 * k, 19 * k, 1.6 * k), hexc("#ffffff", 0.6))
+    folder = os.path.join(ICON_THEME, "%dx%d" % (size, size), "apps")
+    os.makedirs(folder, exist_ok=True)
+    c.save(APP_ID + ".png", folder)
+
+
+def app_icons():
+    for size in ICON_SIZES:
+        app_icon(size)
+
+
 def main():
+    if sys.argv[1:] == ["--app-icon"]:
+        app_icons()
+        return
     os.makedirs(OUT, exist_ok=True)
     os.makedirs(ATLAS_UI, exist_ok=True)
     coin()
@@ -404,6 +446,7 @@ def main():
     button("btn_catch.png", "#ffb74d", "#e65100", catch_symbol)
     joystick()
     window_art()
+    app_icons()
 
 
 if __name__ == "__main__":

@@ -30,6 +30,12 @@ void Input::InjectPointerUp() {
 void Input::InjectKey(std::string_view name, bool down) {
     if (auto* s = System("key")) s->QueueKey(name, down);
 }
+void Input::InjectPadStick(Vec2 push) {
+    if (auto* s = System("gamepad stick")) s->QueuePadStick(push);
+}
+void Input::InjectPadButton(std::string_view name, bool down) {
+    if (auto* s = System("gamepad button")) s->QueuePadButton(name, down);
+}
 
 bool Input::PointerDown() { return Reader() && Reader()->PointerDown(); }
 bool Input::PointerPressedThisFrame() { return Reader() && Reader()->PressedThisFrame(); }
@@ -42,5 +48,10 @@ Vec2 Input::PressPosition() { return Reader() ? Reader()->PressPosition() : Vec2
 bool Input::GetKey(std::string_view name) { return Reader() && Reader()->Key(name); }
 bool Input::GetKeyDown(std::string_view name) { return Reader() && Reader()->KeyDown(name); }
 bool Input::GetKeyUp(std::string_view name) { return Reader() && Reader()->KeyUp(name); }
+
+Vec2 Input::PadStick() { return Reader() ? Reader()->PadStick() : Vec2(0); }
+bool Input::GetPadButton(std::string_view name) { return Reader() && Reader()->PadButton(name); }
+bool Input::GetPadButtonDown(std::string_view name) { return Reader() && Reader()->PadButtonDown(name); }
+bool Input::GetPadButtonUp(std::string_view name) { return Reader() && Reader()->PadButtonUp(name); }
 
 }  // namespace eng

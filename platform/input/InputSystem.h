@@ -1,7 +1,8 @@
 #pragma once
 // The per-engine state behind Input: the queue of injected events and the current and
-// previous pointer and key state. Its input-phase hook applies the queue in order, telling
-// each pointer listener (the UI event system) about every event as it is applied.
+// previous pointer, key and gamepad state. Its input-phase hook applies the queue in order,
+// telling each pointer listener (the UI event system) about every event as it is applied,
+// and an observer (a recording) about every event of any kind.
 #include "platform/scene/Engine.h"
 #include "platform/scene/Math.h"
 
@@ -15,6 +16,17 @@
 namespace eng {
 
 enum class PointerAction : std::int32_t { Down = 0, Move = 1, Up = 2 };
+
+enum class InputEventKind : std::int32_t { Pointer = 0, Key = 1, PadStick = 2, PadButton = 3 };
+
+// One injected event, as it waits in the queue.
+struct InputEvent {
+    InputEventKind kind = InputEventKind::Pointer;
+    PointerAction action = PointerAction::Move;  // pointer events
+    Vec2 value{0};                               // pointer position in pixels, or the stick's push
+    std::string name;                            // key or gamepad button
+    bool down = false;                           // key or gamepad button
+};
 
 struct PointerChange {
     PointerAction action = PointerAction::Move;
@@ -36,6 +48,17 @@ public:
     // An Up comes up wherever the pointer is when it is applied; `position` is ignored.
     void QueuePointer(PointerAction action, Vec2 position);
     void QueueKey(std::string_view name, bool down);
+    // The gamepad's left stick, each axis -1..1 with +y up (a push longer than 1 counts as 1),
+    // and its buttons by name (see PAD_BUTTONS; other names are ignored with a warning).
+    void QueuePadStick(Vec2 push);
+    void QueuePadButton(std::string_view name, bool down);
+    // Any of the above, as a recording holds it.
+    void Queue(const InputEvent& event);
+    // Drops the events still waiting (a replay feeds its own instead of the devices').
+    void ClearQueue() { queue.clear(); }
+    // Called with every event as it is applied, before it takes effect; one observer at a time,
+    // empty to stop.
+    void SetObserver(std::function<void(const InputEvent&)> watcher) { observer = std::move(watcher); }
     // Applies the queue now (the input-phase hook calls it; tests may too).
     void ApplyQueued();
 
@@ -55,17 +78,21 @@ public:
     bool KeyDown(std::string_view name) const;
     bool KeyUp(std::string_view name) const;
 
+    Vec2 PadStick() const { return padStick; }
+    bool PadButton(std::string_view name) const;
+    bool PadButtonDown(std::string_view name) const;
+    bool PadButtonUp(std::string_view name) const;
+
     // "w" and "W" are one key; other names are kept as given.
     static std::string NormaliseKey(std::string_view name);
 
+    // The gamepad's buttons, in the layout of a common game controller.
+    static constexpr const char* PAD_BUTTONS[] = {
+        "A",          "B",           "X",      "Y",        "Back",     "Guide",    "Start",    "LeftStick",
+        "RightStick", "LeftShoulder", "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
+    static bool IsPadButton(std::string_view name);
+
 private:
-    struct Queued {
-        bool isKey = false;
-        PointerAction action = PointerAction::Move;
-        Vec2 position{0};
-        std::string key;
-        bool down = false;
-    };
     struct Listener {
         ListenerId id;
         std::function<void(const PointerChange&)> fn;
@@ -73,9 +100,11 @@ private:
     void BeginFrame();
     void ApplyPointer(PointerAction action, Vec2 at);
     void ApplyKey(const std::string& key, bool down);
+    void ApplyPadButton(const std::string& name, bool down);
 
     Engine::HookId hook = 0;
-    std::vector<Queued> queue;
+    std::vector<InputEvent> queue;
+    std::function<void(const InputEvent&)> observer;
     std::vector<Listener> listeners;
     ListenerId nextListener = 1;
 
@@ -89,6 +118,11 @@ private:
     std::set<std::string, std::less<>> keysHeld;
     std::set<std::string, std::less<>> keysDownThisFrame;
     std::set<std::string, std::less<>> keysUpThisFrame;
+
+    Vec2 padStick{0};
+    std::set<std::string, std::less<>> padHeld;
+    std::set<std::string, std::less<>> padDownThisFrame;
+    std::set<std::string, std::less<>> padUpThisFrame;
 };
 
 }  // namespace eng

@@ -1050,6 +1050,29 @@ void SettingsStore::CommitOpenBatch() {
   CommitBatch();
 }
 
+std::vector<std::string> SettingsStore::Keys() const {
+  std::vector<std::string> keys;
+  if (!Usable()) return keys;
+  auto failed = [&] {
+    Log::Error("Settings store: could not list the keys of " +
+               (file.empty() ? std::string("the in-memory store") : QuotedPath(file)) + ": " + sqlite3_errmsg(db));
+  };
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key FROM settings ORDER BY key", -1, &statement, nullptr) != SQLITE_OK) {
+    failed();
+    return keys;
+  }
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    const int size = sqlite3_column_bytes(statement, 0);
+    keys.emplace_back(text ? std::string(text, static_cast<std::size_t>(size)) : std::string());
+  }
+  if (rc != SQLITE_DONE) failed();
+  sqlite3_finalize(statement);
+  return keys;
+}
+
 std::size_t SettingsStore::KeyCount() const {
   if (!Usable()) return 0;
   StatementReset reset(countStatement);

@@ -102,6 +102,8 @@ public:
   std::optional<Kind> KindOf(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
+  // Every key the store holds, in byte order (a recording notes the whole store).
+  std::vector<std::string> Keys() const;
 
   // The open file; empty while working in memory.
   const std::filesystem::path& File() const;

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace eng {
 
@@ -16,14 +17,40 @@ namespace {
 constexpr int GL_MAJOR = 3;
 constexpr int GL_MINOR = 3;
 
+bool EnvironmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
+std::optional<std::string> Window::MissingDisplay() {
+    if (EnvironmentSet("SDL_VIDEODRIVER") || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    return std::string(NO_DISPLAY);
+}
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, WindowFailure* failure) {
+    auto fail = [failure](WindowFailure why) {
+        if (failure) *failure = why;
+        return nullptr;
+    };
+    if (failure) *failure = WindowFailure::None;
+    if (const auto missing = MissingDisplay()) {
+        Log::Error("Cannot open the game window: " + *missing);
+        return fail(WindowFailure::NoDisplay);
+    }
     // Touches arrive as finger events; mouse clicks must not turn into touches as well.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A display that is named but cannot be reached must not end in an invisible window.
+    if (!EnvironmentSet("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::Error(std::string("Cannot open the game window: no display (") + SDL_GetError() + ")");
-        return nullptr;
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        Log::Error(std::string("Cannot open the game window: the display cannot be reached (DISPLAY=") +
+                   (display ? display : "") + ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ": " + SDL_GetError() +
+                   ")");
+        return fail(WindowFailure::Other);
     }
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GL_MAJOR);
@@ -41,25 +68,26 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
                                  std::max(1, settings.width), std::max(1, settings.height), flags);
     if (!w->window) {
         Log::Error(std::string("Cannot open the game window: ") + SDL_GetError());
-        return nullptr;
+        return fail(WindowFailure::Other);
     }
     w->context = SDL_GL_CreateContext(w->window);
     if (!w->context) {
         Log::Error(std::string("Cannot create an OpenGL 3.3 core context for the game window: ") + SDL_GetError());
-        return nullptr;
+        return fail(WindowFailure::Other);
     }
     SDL_GL_MakeCurrent(w->window, static_cast<SDL_GLContext>(w->context));
     const int version = epoxy_gl_version();
     if (version < GL_MAJOR * 10 + GL_MINOR) {
         Log::Error("Cannot draw the game: the OpenGL driver offers version " + std::to_string(version / 10) + "." +
                    std::to_string(version % 10) + ", the game needs 3.3");
-        return nullptr;
+        return fail(WindowFailure::Other);
     }
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info(std::string("Window open with OpenGL ") + std::to_string(version / 10) + "." +
               std::to_string(version % 10) + " on " + (renderer ? renderer : "an unknown renderer"));
     w->RefreshSize();
     w->ApplyScreenSettings();
+    if (settings.gamepads) w->gamepad.Open();
     return w;
 }
 
@@ -99,7 +127,17 @@ bool Window::PumpEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSize();
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    input.ReleaseAll();
+                    gamepad.ReleaseAll();
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERAXISMOTION:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                gamepad.Handle(e);
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) Screen::SetFullScreen(!Screen::FullScreen());
@@ -111,6 +149,7 @@ bool Window::PumpEvents() {
         }
     }
     input.Flush();
+    gamepad.Flush();
     return !closeRequested;
 }
 

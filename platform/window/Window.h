@@ -1,11 +1,15 @@
 #pragma once
 // The game window: an SDL2 window with an OpenGL 3.3 core context, portrait by default and
-// resizable. Its event pump feeds eng::Input, reports size changes to eng::Screen, toggles
-// full screen on F11 and notices when the player closes it. It also carries out what the
-// game asks of eng::Screen (vertical sync, screen sleep, full screen).
+// resizable. Its event pump feeds eng::Input (pointer, keys and gamepad), reports size
+// changes to eng::Screen, toggles full screen on F11 and notices when the player closes it.
+// It also carries out what the game asks of eng::Screen (vertical sync, screen sleep, full
+// screen).
+#include "platform/window/GamepadTranslator.h"
 #include "platform/window/InputTranslator.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -19,13 +23,24 @@ struct WindowSettings {
     int height = 960;
     std::string title = "Fish Farm";
     bool resizable = true;
+    bool gamepads = true;  // take gamepads as they are plugged in
 };
+
+// Why a window could not be opened: no display named at all, or anything else (a display that
+// cannot be reached, no OpenGL 3.3).
+enum class WindowFailure : std::int32_t { None = 0, NoDisplay = 1, Other = 2 };
 
 class Window {
 public:
     // The window with its context current; none (with an error line) when there is no
-    // display or the driver has no OpenGL 3.3 core.
-    static std::unique_ptr<Window> Open(const WindowSettings& settings);
+    // display or the driver has no OpenGL 3.3 core (`failure` says which, when given).
+    // Unless SDL_VIDEODRIVER names a driver, only a real desktop (X11 or Wayland) will do:
+    // SDL would otherwise fall back to drawing off screen, a window nobody sees.
+    static std::unique_ptr<Window> Open(const WindowSettings& settings, WindowFailure* failure = nullptr);
+    // The message for a machine with no display to open a window on, none when there is one
+    // to try (DISPLAY or WAYLAND_DISPLAY is set, or SDL_VIDEODRIVER names a driver).
+    static std::optional<std::string> MissingDisplay();
+    static constexpr const char* NO_DISPLAY = "no display found: set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -57,6 +72,7 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;  // SDL_GLContext
     InputTranslator input;
+    GamepadTranslator gamepad;
     int pixelWidth = 0, pixelHeight = 0;
     bool closeRequested = false;
     bool fullScreen = false;

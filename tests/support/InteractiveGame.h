@@ -13,14 +13,24 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace test_support {
 
 class InteractiveGame {
 public:
-    explicit InteractiveGame(const std::filesystem::path& dataDir) {
+    explicit InteractiveGame(const std::filesystem::path& dataDir)
+        : InteractiveGame(std::vector<std::string>{"--headless", "--seed", "1", "--data-dir", dataDir.string()}) {}
+    // The game with these options (and `--script -`), e.g. windowed or recording.
+    explicit InteractiveGame(const std::vector<std::string>& options) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
+        std::vector<std::string> args{FISHFARM_BINARY};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {"--script", "-"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         pid = fork();
         if (pid == 0) {
             dup2(in[0], STDIN_FILENO);
@@ -29,8 +39,7 @@ public:
             dup2(null, STDERR_FILENO);
             close(in[1]);
             close(out[0]);
-            execl(FISHFARM_BINARY, FISHFARM_BINARY, "--headless", "--seed", "1", "--data-dir", dataDir.c_str(), "--script",
-                  "-", static_cast<char*>(nullptr));
+            execv(FISHFARM_BINARY, argv.data());
             _exit(127);
         }
         close(in[0]);
