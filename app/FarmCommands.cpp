@@ -11,6 +11,9 @@
 #include "fish/FishItemView.h"
 #include "fish/Shop1ItemView.h"
 #include "fish/Shop2ItemView.h"
+#include "player/PlayerMgr.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "ui/BattleWindow.h"
@@ -159,6 +162,32 @@ nlohmann::json FarmState() {
     return {{"UnlockPlaneNum", mgr.UnlockPlaneNum()}, {"tiles", tiles}, {"markers", markers}, {"ponds", ponds}};
 }
 
+namespace {
+
+eng::Renderer* WindowRenderer() {
+    if (!eng::Engine::Exists()) return nullptr;
+    eng::Renderer* renderer = eng::Engine::Get().FindService<eng::Renderer>();
+    return renderer && renderer->GlReady() ? renderer : nullptr;
+}
+
+// The share of the farmer the last finished frame shows: 1 when nothing hides him, 0 when
+// he is out of the picture; none headless or before the first counted frame.
+nlohmann::json FarmerVisible() {
+    const eng::Renderer* renderer = WindowRenderer();
+    const auto counts = renderer ? renderer->CountedPixels() : std::nullopt;
+    if (!counts) return nlohmann::json();
+    return counts->Fraction();
+}
+
+}  // namespace
+
+void CountFarmerPixels() {
+    eng::Renderer* renderer = WindowRenderer();
+    if (!renderer) return;
+    const PlayerItemView* view = PlayerMgr::Instance().ItemView();
+    renderer->CountPixelsOf(view ? view->ItemGO : eng::ObjectRef());
+}
+
 void AddFarmCommands(ScenarioDriver& driver) {
     driver.AddCommand("state", [&driver](const ScenarioDriver::Args& a) {
         if (!a.empty()) throw ScenarioDriver::CommandError("usage: state");
@@ -166,6 +195,7 @@ void AddFarmCommands(ScenarioDriver& driver) {
         if (player.is_object()) {
             const char* offer = OfferedAction();
             player["offer"] = offer ? nlohmann::json(offer) : nlohmann::json();
+            if (WindowRenderer()) player["visible"] = FarmerVisible();
         }
         driver.Print({{"state",
                        {{"farm", FarmState()},

@@ -12,3 +12,7 @@ const char* OfferedAction();
 
 // {"UnlockPlaneNum", "tiles", "markers" (shown ones), "ponds"}: the farm part of `state`.
 nlohmann::json FarmState();
+
+// In a window: asks the renderer to count, every frame, the farmer's pixels that show (see
+// eng::Renderer::CountPixelsOf); `state` reports their share as "player": {"visible": ...}.
+void CountFarmerPixels();

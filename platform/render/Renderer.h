@@ -6,6 +6,7 @@
 // which the window calls around the life of its GL context; a headless game never makes it.
 #include "platform/media/Image.h"
 #include "platform/render/AntiAliasing.h"
+#include "platform/render/PixelCounter.h"
 #include "platform/scene/Engine.h"
 
 #include <memory>
@@ -71,6 +72,13 @@ public:
     // About how many triangles go in one part.
     static constexpr long TRIANGLES_PER_PART = 4000;
 
+    // Counts, every frame from now on, how much of `object` (its meshes and those below it)
+    // the picture shows (see PixelCounter); none stops counting. A scenario reads it to tell
+    // whether the farmer is in sight.
+    void CountPixelsOf(ObjectRef object) { countedObject = std::move(object); }
+    // The counts of the last frame the driver has finished, none before the first.
+    std::optional<PixelCounter::Counts> CountedPixels() const;
+
 private:
     Engine::HookId hook = 0;
     std::unique_ptr<RendererGl> gl;
@@ -80,6 +88,7 @@ private:
     bool driverInSoftware = false;
     std::optional<bool> forcedLateShowing;
     std::optional<bool> forcedParts;
+    ObjectRef countedObject;
 };
 
 }  // namespace eng
