@@ -11,6 +11,7 @@
 #include "player/CameraMovement.h"
 #include "player/DragUI.h"
 #include "player/PressProxy.h"
+#include "player/SeeThroughProxy.h"
 #include "player/TriggerProxy.h"
 #include "ui/AnimText.h"
 #include "ui/BattleWindow.h"
@@ -55,4 +56,5 @@ void RegisterGameComponents() {
     eng::ComponentRegistry::Register<CameraMovement>("CameraMovement");
     eng::ComponentRegistry::Register<TriggerProxy>("TriggerProxy");
     eng::ComponentRegistry::Register<AnimCallBack>("AnimCallBack");
+    eng::ComponentRegistry::Register<SeeThroughProxy>("SeeThroughProxy");
 }

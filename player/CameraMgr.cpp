@@ -68,9 +68,42 @@ void CameraMgr::Refresh(eng::SceneObject* character, eng::SceneObject* startPos)
 }
 
 void CameraMgr::m_Update() {
-    if (BattleMgr::Instance().state != BattleState::Game) return;
-    if (ShowingMerge()) return;
-    if (itemView) itemView->FollowPlayer();
+    if (BattleMgr::Instance().state == BattleState::Game && !ShowingMerge() && itemView) itemView->FollowPlayer();
+    UpdateSeeThrough();
+}
+
+void CameraMgr::AddSeeThrough(eng::Ref<SeeThroughProxy> proxy) {
+    for (const auto& known : seeThrough)
+        if (known.Get() == proxy.Get()) return;
+    seeThrough.push_back(std::move(proxy));
+}
+
+std::vector<std::pair<eng::Vec3, eng::Vec3>> CameraMgr::SightLines() const {
+    const CameraItemView* view = itemView.get();
+    const eng::SceneObject* camera = view ? view->ItemGO.Get() : nullptr;
+    const eng::SceneObject* character = view ? view->target.Get() : nullptr;
+    if (!camera || !character || ShowingMerge() || view->Gliding()) return {};
+    // His feet, middle and head, and his shoulders either side as the camera sees them.
+    const eng::Vec3 eye = camera->Position();
+    const eng::Vec3 at = character->Position();
+    const eng::Vec3 side = camera->Right() * 0.3f;
+    std::vector<std::pair<eng::Vec3, eng::Vec3>> sights;
+    for (const eng::Vec3 point : {at + eng::Vec3(0, 0.3f, 0), at + eng::Vec3(0, 1.0f, 0), at + eng::Vec3(0, 1.8f, 0),
+                                  at + eng::Vec3(0, 1.3f, 0) + side, at + eng::Vec3(0, 1.3f, 0) - side})
+        sights.emplace_back(eye, point);
+    return sights;
+}
+
+void CameraMgr::UpdateSeeThrough() {
+    std::erase_if(seeThrough, [](const eng::Ref<SeeThroughProxy>& p) { return !p.Get(); });
+    if (seeThrough.empty()) return;
+    const auto sights = SightLines();
+    const float dt = eng::Time::DeltaTime();
+    for (const auto& ref : seeThrough) {
+        SeeThroughProxy* proxy = ref.Get();
+        if (!proxy->Enabled() || !proxy->GameObject().ActiveInHierarchy()) continue;
+        proxy->Fade(!sights.empty() && proxy->Hides(sights), dt);
+    }
 }
 
 void CameraMgr::ShowMerge(eng::Vec3 focus, float seconds) {

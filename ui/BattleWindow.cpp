@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Time.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
@@ -59,6 +60,7 @@ void BattleWindow::InitCtrl() {
     btnSetting = Control<eng::Button>(go, "Root/btnSetting");
     hintPointRT = Child(go, "Root/HintPoint");
     btnList = {btnScatter, btnFeed, btnCatch};
+    feedback.Bind(go);
 }
 
 void BattleWindow::OnPreOpen() {
@@ -67,6 +69,7 @@ void BattleWindow::OnPreOpen() {
     const BagData* bag = BagMgr::Instance().FishBagData();
     for (int kind = 1; kind <= BagData::KIND_COUNT; ++kind)
         ShowFishCount(kind, bag ? bag->FishNum(kind) : 0);
+    feedback.ForgetPonds();
 }
 
 void BattleWindow::InitMsg() {
@@ -104,9 +107,13 @@ void BattleWindow::OnShowGoldFX(const Payload& payload) {
     if (!hint) return;
     hint->SetLocalPosition(TransformHelper::WorldToScreen(world));
     if (gold) GainCoinCtrl::Instance().ShowFlyEffect(0, hint->Position(), gold->GameObject().Position(), COIN_BURST, "coin_02");
+    if (payload.size() > 1) feedback.SaleStarts(hint->LocalPosition(), At(payload, 1).AsInt());
 }
 
-void BattleWindow::OnGoldChange(const Payload& payload) { SetNumber(txtMoney, At(payload, 1).AsInt()); }
+void BattleWindow::OnGoldChange(const Payload& payload) {
+    SetNumber(txtMoney, At(payload, 1).AsInt());
+    if (At(payload, 0).AsInt() > 0) feedback.GoldTick();
+}
 
 void BattleWindow::OnFishNumChange(const Payload& payload) { ShowFishCount(At(payload, 0).AsInt(), At(payload, 1).AsInt()); }
 
@@ -201,7 +208,9 @@ void BattleWindow::OnBtnCatchClick() {
 void BattleWindow::OnBtnSettingClick() { WindowMgr::Instance().OpenWindow<SettingWindow>(); }
 
 void BattleWindow::Update() {
-    if (!hasOpen || !eng::Input::GetKeyDown("Escape")) return;
+    if (!hasOpen) return;
+    feedback.Step(eng::Time::DeltaTime());
+    if (!eng::Input::GetKeyDown("Escape")) return;
     if (WindowMgr::Instance().allList.contains("SettingWindow"))
         if (const SettingWindow* settings = SettingWindow::Instance(); settings && settings->hasOpen) {
             WindowMgr::Instance().CloseWindow<SettingWindow>();
