@@ -185,7 +185,15 @@ void CountFarmerPixels() {
     eng::Renderer* renderer = WindowRenderer();
     if (!renderer) return;
     const PlayerItemView* view = PlayerMgr::Instance().ItemView();
-    renderer->CountPixelsOf(view ? view->ItemGO : eng::ObjectRef());
+    eng::SceneObject* farmer = view ? view->ItemGO.Get() : nullptr;
+    if (!farmer) {
+        renderer->CountPixelsOf({});
+        return;
+    }
+    // The boxes on his back are not him: they are what may hide him.
+    std::vector<eng::ObjectRef> carried;
+    if (eng::SceneObject* boxes = farmer->Find(BagMgr::BOX_ROOT)) carried.push_back(boxes->Ref());
+    renderer->CountPixelsOf(farmer->Ref(), std::move(carried));
 }
 
 void AddFarmCommands(ScenarioDriver& driver) {

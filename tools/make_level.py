@@ -413,7 +413,8 @@ def marker_node(cell: Cell) -> dict:
         {"name": "money", "position": vec(*on_board(-0.55, row_y, -0.12)), "rotation": vec(SIGN_TILT, 0, 0),
          "components": [{"type": "Text3D", "text": str(cell.price), "size": 0.95, "color": "#5a3b1e",
                          "alignment": "left"}]},
-        {"name": "GoldPoint", "position": vec(*on_board(0, 0, -0.3))},
+        # The coins paid in land on the board's coin, beside the number.
+        {"name": "GoldPoint", "position": vec(*on_board(-1.05, row_y, -0.3))},
     ]
     if pond:
         icon = fish_icon("Kind", FISH_COLOUR[cell.fish], on_board(0, 0.5, -0.12), 1.1)

@@ -12,6 +12,7 @@
 #include "platform/ui/UiText.h"
 #include "player/PlayerState.h"
 #include "player/TransformHelper.h"
+#include "ui/CreateGoldFX.h"
 #include "ui/GainCoinCtrl.h"
 #include "ui/PauseWindow.h"
 #include "ui/SettingWindow.h"
@@ -112,7 +113,9 @@ void BattleWindow::OnShowGoldFX(const Payload& payload) {
 
 void BattleWindow::OnGoldChange(const Payload& payload) {
     SetNumber(txtMoney, At(payload, 1).AsInt());
-    if (At(payload, 0).AsInt() > 0) feedback.GoldTick();
+    const int change = At(payload, 0).AsInt();
+    if (change > 0) feedback.GoldTick();
+    if (change < 0) CreateGoldFX::Instance().StreamCoin();
 }
 
 void BattleWindow::OnFishNumChange(const Payload& payload) { ShowFishCount(At(payload, 0).AsInt(), At(payload, 1).AsInt()); }

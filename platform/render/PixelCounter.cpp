@@ -7,12 +7,14 @@ namespace eng {
 
 namespace {
 
-void Collect(const SceneObject& object, std::unordered_set<const MeshRenderer*>& out) {
+void Collect(const SceneObject& object, const std::vector<ObjectRef>& excluded, std::unordered_set<const MeshRenderer*>& out) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    for (const ObjectRef& part : excluded)
+        if (part.Get() == &object) return;
     for (const auto& c : object.Components())
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get()); mesh && mesh->Enabled() && !mesh->IsDestroyed())
             out.insert(mesh);
-    for (const auto& child : object.Children()) Collect(*child, out);
+    for (const auto& child : object.Children()) Collect(*child, excluded, out);
 }
 
 }  // namespace
@@ -32,7 +34,7 @@ bool PixelCounter::BeginFrame(std::uint64_t frame) {
     const SceneObject* object = target.Get();
     if (!object) return false;
     if (!queries[0]) glGenQueries(2, queries);
-    Collect(*object, members);
+    Collect(*object, excluded, members);
     pendingFrame = frame;
     if (members.empty()) last = Counts{0, 0, frame};  // nothing of it is drawn
     return !members.empty();

@@ -41,7 +41,11 @@ public:
     PixelCounter(const PixelCounter&) = delete;
     PixelCounter& operator=(const PixelCounter&) = delete;
 
-    void SetTarget(ObjectRef object) { target = std::move(object); }
+    // The object to count, and the parts below it that do not count as it (what it carries).
+    void SetTarget(ObjectRef object, std::vector<ObjectRef> without = {}) {
+        target = std::move(object);
+        excluded = std::move(without);
+    }
     const ObjectRef& Target() const { return target; }
     std::optional<Counts> Last() const { return last; }
 
@@ -89,6 +93,7 @@ private:
     }
 
     ObjectRef target;
+    std::vector<ObjectRef> excluded;
     std::unordered_set<const MeshRenderer*> members;
     std::vector<Draw> draws;
     GLuint queries[2] = {0, 0};

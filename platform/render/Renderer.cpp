@@ -420,7 +420,7 @@ void Renderer::RenderFrame() {
     glFrontFace(GL_CW);  // front faces wind clockwise on screen (see Mesh.h)
     glCullFace(GL_BACK);
 
-    gl->pixels.SetTarget(countedObject);
+    gl->pixels.SetTarget(countedObject, countedWithout);
     const bool counting = gl->pixels.BeginFrame(gl->frames) && camera;
     if (camera) {
         gl->warnedNoCamera = false;

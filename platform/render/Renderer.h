@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -72,10 +73,13 @@ public:
     // About how many triangles go in one part.
     static constexpr long TRIANGLES_PER_PART = 4000;
 
-    // Counts, every frame from now on, how much of `object` (its meshes and those below it)
-    // the picture shows (see PixelCounter); none stops counting. A scenario reads it to tell
-    // whether the farmer is in sight.
-    void CountPixelsOf(ObjectRef object) { countedObject = std::move(object); }
+    // Counts, every frame from now on, how much of `object` (its meshes and those below it,
+    // but for the parts `without`) the picture shows (see PixelCounter); none stops counting.
+    // A scenario reads it to tell whether the farmer is in sight.
+    void CountPixelsOf(ObjectRef object, std::vector<ObjectRef> without = {}) {
+        countedObject = std::move(object);
+        countedWithout = std::move(without);
+    }
     // The counts of the last frame the driver has finished, none before the first.
     std::optional<PixelCounter::Counts> CountedPixels() const;
 
@@ -89,6 +93,7 @@ private:
     std::optional<bool> forcedLateShowing;
     std::optional<bool> forcedParts;
     ObjectRef countedObject;
+    std::vector<ObjectRef> countedWithout;
 };
 
 }  // namespace eng
