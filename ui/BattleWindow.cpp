@@ -166,9 +166,12 @@ void BattleWindow::ButtonActiveCtrl(bool isShow, const std::string& btnName) {
         if (!sameRequestRunning && object.LocalScale() != scale) {
             btnActiveTW[at].Kill();
             const eng::ObjectRef ref = object.Ref();
-            btnActiveTW[at] = eng::Tweens::Scale(&object, scale, BUTTON_TIME).OnComplete([ref, scale] {
-                if (eng::SceneObject* o = ref.Get()) o->SetLocalScale(scale);
-            });
+            // Growing, the button overshoots a little and settles, so it pops in.
+            btnActiveTW[at] = eng::Tweens::Scale(&object, scale, BUTTON_TIME)
+                                  .SetEase(isShow ? BUTTON_POP_EASE : eng::DEFAULT_EASE)
+                                  .OnComplete([ref, scale] {
+                                      if (eng::SceneObject* o = ref.Get()) o->SetLocalScale(scale);
+                                  });
             btnActiveShow[at] = isShow;
         }
     }

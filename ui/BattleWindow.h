@@ -26,6 +26,7 @@ public:
     static constexpr const char* FEED = "Feed";
     static constexpr const char* CATCH = "Catch";
     static constexpr float BUTTON_TIME = 0.2f;  // seconds a button takes to grow or shrink
+    static constexpr eng::Ease BUTTON_POP_EASE = eng::Ease::OutBack;  // the shape of its growth
     static constexpr int COIN_BURST = 15;       // coins of the burst from a marker to the gold icon
 
     eng::Ref<eng::UiImage> ImgGold;

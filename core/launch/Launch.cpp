@@ -1,5 +1,7 @@
 #include "core/launch/Launch.h"
 
+#include "core/launch/SoundCueMgr.h"
+
 #include "core/asset/ObjectPool.h"
 #include "core/asset/Util.h"
 #include "core/delay/CoDelegator.h"
@@ -83,4 +85,6 @@ void Launch::Update() {
     FodderMgr::Instance().m_Update();
     Shop1ItemView::Instance().m_Update();
     Shop2ItemView::Instance().m_Update();
+    // After the farm has moved: what it shows this frame is heard this frame.
+    SoundCueMgr::Instance().Step();
 }
