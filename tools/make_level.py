@@ -314,7 +314,9 @@ POND_WALL = "#3d8fae"
 POND_BED = "#5fb3c9"
 PIT_WALL = "#b98b57"
 PIT_FLOOR = "#c9a36b"
-WATER = "#3fb6e838"
+PREVIEW_WATER = "#7fd0ff59"  # a locked pond's pit shows faintly what it will hold
+PREVIEW_STONE = "#f2efe873"
+WATER = "#9fe8ff26"      # light and thin, so the fish under it keep their colours
 
 
 def floor_tile_template() -> dict:
@@ -593,6 +595,26 @@ def farm_bed(layout: Layout) -> dict:
             pit_children.append(part(f"Puddle{k}", (rng.uniform(-w / 2 + 1.5, w / 2 - 1.5), POND_FLOOR - 0.19,
                                                     rng.uniform(-d / 2 + 1.5, d / 2 - 1.5)),
                                      (s, 0.02, s * 0.7), "#7cc0d8", "cylinder"))
+        # A faint look of the pond to come, its water and its stone edging, while no pond of
+        # the plot is on the farm (LockedPreview hides it once one is).
+        # A faint look of each pond to come, its water and its stone edging, while neither it
+        # nor a big pond over it is on the farm (LockedPreview hides it once one is).
+        for cell in sorted((c for c in layout.cells.values() if c.kind == "pond"
+                            and x0 <= c.x <= x1 and y0 <= c.y <= y1), key=lambda c: c.coord):
+            px, _, pz = cell_centre(cell.x, cell.y)
+            name = f"{cell.x}-{cell.y}-{cell.group}-{cell.level}"
+            over = [m.name for m in layout.merges if cell.coord in m.footprint]
+            iw = id_ = CELL - 2 * RING
+            e = 0.3
+            pit_children.append({"name": f"Preview{cell.x}-{cell.y}", "position": vec(px - cx, 0, pz - cz),
+                                 "components": [{"type": "LockedPreview", "ponds": [name] + over}],
+                                 "children": [
+                part("Water", (0, WATER_TOP - 0.05, 0), (iw, 0.02, id_), PREVIEW_WATER, transparent=True),
+                part("EdgeS", (0, 0.1, -id_ / 2 + e / 2), (iw, 0.12, e), PREVIEW_STONE, transparent=True),
+                part("EdgeN", (0, 0.1, id_ / 2 - e / 2), (iw, 0.12, e), PREVIEW_STONE, transparent=True),
+                part("EdgeW", (-iw / 2 + e / 2, 0.1, 0), (e, 0.12, id_ - 2 * e), PREVIEW_STONE, transparent=True),
+                part("EdgeE", (iw / 2 - e / 2, 0.1, 0), (e, 0.12, id_ - 2 * e), PREVIEW_STONE, transparent=True),
+            ]})
         pit = {"name": f"Pit{i}", "position": vec(cx, 0, cz), "children": pit_children}
         children.append(pit)
     return {"name": "FarmBed", "children": children}
