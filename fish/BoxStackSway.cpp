@@ -2,7 +2,6 @@
 
 #include "platform/content/Fields.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +25,13 @@ void BoxStackSway::Start() {
     }
 }
 
-void BoxStackSway::Update() {
-    const float dt = eng::Time::DeltaTime();
+BoxStackSway* BoxStackSway::Of(eng::SceneObject* character) {
+    eng::SceneObject* root = character ? character->Find("BoxRoot") : nullptr;
+    return root ? root->GetComponent<BoxStackSway>() : nullptr;
+}
+
+void BoxStackSway::Step(float dt) {
+    if (basePositions.empty()) Start();
     const eng::SceneObject* farmer = GameObject().Parent();
     if (!farmer || dt <= 0) return;
     const eng::Vec3 position = farmer->Position();

@@ -10,6 +10,10 @@
 
 #include <vector>
 
+namespace eng {
+class SceneObject;
+}
+
 class BoxStackSway : public eng::Component {
 public:
     // How far the top of a full stack may lean, in units, and how the spring behaves.
@@ -24,9 +28,14 @@ public:
     // The lean of the top now (x to the farmer's right, z ahead of him), in units.
     eng::Vec2 Lean() const { return lean; }
 
+    // Once a frame, right after the farmer has moved and before the fish in the air aim at
+    // their boxes (the start-up component calls it): follows his motion over `dt`.
+    void Step(float dt);
+    // The sway of the character's stack, if it has one.
+    static BoxStackSway* Of(eng::SceneObject* character);
+
 protected:
     void Start() override;
-    void Update() override;
 
 private:
     void Apply();

@@ -1,6 +1,8 @@
 #include "core/launch/Launch.h"
 
 #include "core/launch/SoundCueMgr.h"
+#include "fish/BoxStackSway.h"
+#include "platform/scene/Time.h"
 
 #include "core/asset/ObjectPool.h"
 #include "core/asset/Util.h"
@@ -80,6 +82,10 @@ void Launch::InitLogic() {
 
 void Launch::Update() {
     PlayerMgr::Instance().m_Update();
+    // The boxes on the farmer's back sway with where he has just moved, before the fish in
+    // the air aim at them.
+    if (const PlayerItemView* player = PlayerMgr::Instance().ItemView())
+        if (BoxStackSway* sway = BoxStackSway::Of(player->ItemGO.Get())) sway->Step(eng::Time::DeltaTime());
     CameraMgr::Instance().m_Update();
     PlaneMgr::Instance().m_Update();
     FodderMgr::Instance().m_Update();

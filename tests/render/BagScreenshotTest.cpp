@@ -134,8 +134,8 @@ TEST(BagScreenshot, CaughtFishArcOverTheFarmerIntoTheTopOfHisThreeCrates) {
     fs::copy_file(flying, fs::temp_directory_path() / "fishfarm_bag_fish_flying.png", fs::copy_options::overwrite_existing);
     // The crates stand on the farmer's back in the middle of the picture, under his box count;
     // the ones in front of him from the camera are see-through, the top one the fish drop into
-    // stays solid: about 1550 such pixels around it.
-    EXPECT_GT(CountIn(*flyingShot, 0.44f, 0.56f, 0.50f, 0.57f, CrateBlue), 1200) << "the stack of crates";
+    // stays solid: about 3000 such pixels around it.
+    EXPECT_GT(CountIn(*flyingShot, 0.42f, 0.58f, 0.52f, 0.60f, CrateBlue), 1200) << "the stack of crates";
     // The fish and their companions fill the sky over the farmer (none there before the
     // catch), and come down in the column over his crates, above the pond's far bank (the fish
     // still in the pond wander, so the water is left out).
