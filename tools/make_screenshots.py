@@ -77,7 +77,7 @@ def run(cmd: list[str], log: Path) -> bool:
         return subprocess.run(cmd, stdout=out, stderr=subprocess.STDOUT).returncode == 0
 
 
-def shoot(binary: Path, name: str, out: Path, prefix: str, seed: int, work: Path) -> list[Path]:
+def shoot(binary: Path, name: str, out: Path, prefix: str, seed: int, work: Path, early: bool) -> list[Path]:
     moment = MOMENTS[name]
     data = work / name
     data.mkdir()
@@ -89,13 +89,15 @@ def shoot(binary: Path, name: str, out: Path, prefix: str, seed: int, work: Path
         script.write_text(whole_farm_store() if store == WHOLE_FARM else store)
         if not run(game + ["--headless", "--script", str(script)], log):
             return []
-    shots = {"shot": out / f"{prefix}{name}.png", "shot0": out / f"{prefix}{name}_early.png"}
+    # A moment's earlier picture (the ponds still sliding, the window still growing...) is kept
+    # beside the main one only when asked for.
+    shots = {"shot": out / f"{prefix}{name}.png", "shot0": (out if early else work) / f"{prefix}{name}_early.png"}
     play = work / f"{name}.txt"
     play.write_text(moment["play"].format(**{k: str(v) for k, v in shots.items()}))
     extra = [a.format(**{k: str(v) for k, v in shots.items()}) for a in moment.get("args", [])]
     xvfb = ["xvfb-run", "-a", "-s", "-screen 0 1280x2000x24"]
     ok = run(xvfb + game + ["--size", "540x960", "--script", str(play)] + extra, log)
-    written = [shot for shot in shots.values() if shot.is_file()]
+    written = [shot for shot in shots.values() if shot.is_file() and shot.parent == out]
     if not ok or not shots["shot"].is_file():
         sys.stderr.write(f"{name}: no picture; see {log}\n")
         return []
@@ -127,7 +129,7 @@ def main() -> int:
     work = Path(tempfile.mkdtemp(prefix="fishfarm-shots-"))
     failed = 0
     for name in names:
-        written = shoot(args.binary.resolve(), name, args.out, args.prefix, args.seed, work)
+        written = shoot(args.binary.resolve(), name, args.out, args.prefix, args.seed, work, args.moments != "readme")
         for shot in written:
             print(shot)
         failed += not written
