@@ -54,7 +54,8 @@ MOMENTS: dict[str, dict] = {
               "play": "wait 0.62\nscreenshot {shot0}\nwait 0.4\nscreenshot {shot}\n"},
     "settings": {"play": "frames 30\ntap Win_BattleWindow/Root/btnSetting\nframes 6\nscreenshot {shot0}\nwait 0.4\n"
                  "screenshot {shot}\n"},
-    "farm": {"store": WHOLE_FARM, "play": "frames 2\nwalk 3 -3\nwait 0.5\nscreenshot {shot}\n"},
+    "farm": {"store": WHOLE_FARM,
+             "play": "wait 4\nwalk 3 -10\ncamera GameObjectPool/Env/CameraOverview 0\nwait 0.6\nscreenshot {shot}\n"},
     "loading": {"args": ["--screenshot", "0:{shot}"], "play": "frames 3\n"},
 }
 README = ["start", "catching", "selling", "farm"]
