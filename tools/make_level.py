@@ -388,7 +388,8 @@ def sale_sign_template(pond: bool) -> dict:
     post_top = board_y - board_h / 2 + 0.2
     children += [
         part("Post", (0, post_top / 2, 0.45), (0.24, post_top, 0.24), "#7a5230"),
-        {"name": "Board", "position": vec(0, board_y, SIGN_BOARD_Z), "rotation": vec(SIGN_TILT, 0, 0), "children": [
+        {"name": "Board", "position": vec(0, board_y, SIGN_BOARD_Z), "rotation": vec(SIGN_TILT, 0, 0),
+         "components": [{"type": "SeeThroughProxy", "reach": 3.0}], "children": [
             part("Frame", (0, 0, 0.1), (3.7, board_h + 0.3, 0.14), "#8a5630"),
             part("Face", (0, 0, 0.0), (3.4, board_h, 0.12), "#fff6e2"),
             {"name": "Coin", "position": vec(-1.05, -0.35 if pond else 0, -0.1), "rotation": vec(90, 0, 0), "children": [
@@ -511,7 +512,9 @@ def badge(fish: str, big: bool) -> dict:
     """The bubble over a pond that asks for fry: the kind's fish over a little arrow."""
     colour = FISH_COLOUR[fish]
     s = 1.35 if big else 1.0
-    return {"name": "Canvas", "position": vec(0, 5.2, -0.5), "children": [
+    # It turns see-through while it stands between the camera and the farmer (the far bank).
+    return {"name": "Canvas", "position": vec(0, 5.2, -0.5), "components": [{"type": "SeeThroughProxy", "reach": 3.5}],
+            "children": [
         {"name": "Bubble", "rotation": vec(SIGN_TILT, 0, 0), "scale": vec(s, s, s), "children": [
             part("Rim", (0, 0, 0.08), (2.1, 1.5, 0.1), colour),
             part("Face", (0, 0, 0), (1.85, 1.25, 0.12), "#ffffff"),

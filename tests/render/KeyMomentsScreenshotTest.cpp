@@ -87,6 +87,8 @@ const std::string CYCLE =
     "tap Win_BattleWindow/Root/shouhuo\nwait 0.45\n";
 
 TEST_F(KeyMoments, StartPondCatchSaleAndMarkerFromOneGame) {
+    // Two boxes on his back from the start: from behind they stand between him and the camera.
+    Play("--headless", "store set int Fish1 20\nstore set int BoxIndex 2\nstore set int CurBoxFish 0\n");
     // A coarser frame time than the other shots keeps the run short; what each shot shows
     // follows game time.
     const auto states = Play("--dt 0.0333333333 --size 540x960",
