@@ -3,9 +3,6 @@
 // a window opening, a foot coming down, a fish leaping out of the water or jumping to grow,
 // the boat leaving and coming back, a sale paying out), and the mix never clips however many
 // landings pile up. The game is played as a person would, through the scenario driver.
-#include "app/PlayerCommands.h"
-#include "app/PlayerWalkCommand.h"
-#include "app/ScenarioDriver.h"
 #include "core/bus/Send.h"
 #include "core/launch/SoundCueMgr.h"
 #include "core/launch/SoundMgr.h"
@@ -25,6 +22,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/store/SettingsStore.h"
 #include "player/PlayerMgr.h"
+#include "tests/support/DrivenGame.h"
 #include "tests/support/ShippedGame.h"
 
 #include <gtest/gtest.h>
@@ -66,16 +64,7 @@ protected:
     // Plays `script` through the scenario driver a frame at a time; after each frame
     // `perFrame` runs (it may look at what started).
     void Play(const std::string& script, const std::function<void()>& perFrame = {}) {
-        std::ostringstream out;
-        ScenarioDriver driver(out);
-        AddPlayerCommands(driver, {});
-        AddPlayerWalkCommand(driver);
-        driver.LoadText(script);
-        while (driver.BeforeFrame()) {
-            engine.Step(FRAME);
-            if (perFrame) perFrame();
-        }
-        ASSERT_EQ(driver.ExitCode(), 0) << out.str();
+        ASSERT_TRUE(drivengame::Play(engine, script, FRAME, perFrame));
     }
     // Fish of the first pond in `state` whose body is above the water.
     static std::vector<const FishItemView*> AboveWater(FishState state) {

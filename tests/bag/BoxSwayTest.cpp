@@ -1,14 +1,13 @@
 // The stack of boxes on the farmer's back sways with him: walking off, its top lags behind;
 // stopping, it swings on past the upright and settles back exactly where the boxes stand; the
 // boxes stay stacked in order, the lowest moving least.
-#include "app/PlayerCommands.h"
-#include "app/ScenarioDriver.h"
 #include "core/save/LocalSave.h"
 #include "fish/BoxStackSway.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/SettingsStore.h"
 #include "player/PlayerMgr.h"
+#include "tests/support/DrivenGame.h"
 #include "tests/support/ShippedGame.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +37,7 @@ protected:
         for (const auto& box : root->Children()) authored.push_back(box->LocalPosition());
     }
     void Keys(const std::string& script, const std::function<void()>& perFrame = {}) {
-        std::ostringstream out;
-        ScenarioDriver driver(out);
-        AddPlayerCommands(driver, {});
-        driver.LoadText(script);
-        while (driver.BeforeFrame()) {
-            engine.Step(FRAME);
-            if (perFrame) perFrame();
-        }
+        ASSERT_TRUE(drivengame::Play(engine, script, FRAME, perFrame));
     }
     // How far box i stands ahead of where it was authored, in the farmer's frame.
     float Ahead(std::size_t i) const { return root->Child(i)->LocalPosition().z - authored[i].z; }

@@ -4,9 +4,6 @@
 // the middle of the top stays open for the caught fish, which fly up over the farmer. The box
 // counter over a full stack of ten boxes lies below the band and clear of every pill, and no
 // caught fish passes under any pill on its way into a stack of four boxes.
-#include "app/PlayerCommands.h"
-#include "app/PlayerWalkCommand.h"
-#include "app/ScenarioDriver.h"
 #include "core/save/LocalSave.h"
 #include "farm/PlaneMgr.h"
 #include "farm/PointInfo.h"
@@ -20,6 +17,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/PixelRect.h"
 #include "platform/ui/UiRect.h"
+#include "tests/support/DrivenGame.h"
 #include "tests/support/ShippedGame.h"
 #include "ui/BattleWindow.h"
 
@@ -72,16 +70,7 @@ protected:
         return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
     }
     void Play(const std::string& script, const std::function<void()>& perFrame = {}) {
-        std::ostringstream out;
-        ScenarioDriver driver(out);
-        AddPlayerCommands(driver, {});
-        AddPlayerWalkCommand(driver);
-        driver.LoadText(script);
-        while (driver.BeforeFrame()) {
-            engine.Step(FRAME);
-            if (perFrame) perFrame();
-        }
-        ASSERT_EQ(driver.ExitCode(), 0) << out.str();
+        ASSERT_TRUE(drivengame::Play(engine, script, FRAME, perFrame));
     }
 
     eng::Engine engine;

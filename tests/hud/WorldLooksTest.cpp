@@ -2,9 +2,6 @@
 // camera and the farmer turns see-through while it hides him and solid again after (the
 // lamp by the shop house, the boxes on his own back seen from behind), and a pond plot not
 // bought yet shows faintly the pond it will become until a pond stands there.
-#include "app/PlayerCommands.h"
-#include "app/PlayerWalkCommand.h"
-#include "app/ScenarioDriver.h"
 #include "core/save/LocalSave.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
@@ -13,6 +10,7 @@
 #include "platform/store/SettingsStore.h"
 #include "player/PlayerMgr.h"
 #include "player/SeeThroughProxy.h"
+#include "tests/support/DrivenGame.h"
 #include "tests/support/ShippedGame.h"
 #include "ui/LockedPreview.h"
 
@@ -39,16 +37,7 @@ protected:
         ASSERT_TRUE(shippedgame::StartGame(engine));
     }
     void Play(const std::string& script, const std::function<void()>& perFrame = {}) {
-        std::ostringstream out;
-        ScenarioDriver driver(out);
-        AddPlayerCommands(driver, {});
-        AddPlayerWalkCommand(driver);
-        driver.LoadText(script);
-        while (driver.BeforeFrame()) {
-            engine.Step(FRAME);
-            if (perFrame) perFrame();
-        }
-        ASSERT_EQ(driver.ExitCode(), 0) << out.str();
+        ASSERT_TRUE(drivengame::Play(engine, script, FRAME, perFrame));
     }
     eng::SceneObject* Level() const { return eng::Scene::Active().Find("GameObjectPool/Env/Level1"); }
     // The alpha of every mesh under `object`, lowest and highest.
