@@ -54,10 +54,11 @@ void HudFeedback::SaleStarts(eng::Vec3 canvasPoint, int gold) {
     eng::SceneObject* label = gain.Get();
     if (!label) return;
     if (eng::UiText* text = label->GetComponentInChildren<eng::UiText>(true)) text->SetText("+" + std::to_string(gold));
-    label->SetLocalPosition(canvasPoint);
+    // Above and aside of the shop's point, clear of the coins bursting from it to the gold.
+    gainStart = canvasPoint + GAIN_OFFSET;
+    label->SetLocalPosition(gainStart);
     label->SetActive(true);
     label->SetAsLastSibling();
-    gainStart = canvasPoint;
     gainAge = 0;
     Animate(*label, 0, GAIN_SECONDS);
 }

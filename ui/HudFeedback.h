@@ -19,6 +19,9 @@ class FishpondView;
 
 class HudFeedback {
 public:
+    // Where the "+N" starts from the shop's point, in canvas units: up and to the right, away
+    // from the coins flying up to the gold at the top left.
+    static constexpr eng::Vec3 GAIN_OFFSET{190.0f, 150.0f, 0.0f};
     static constexpr float GAIN_RISE = 180.0f;     // canvas units the "+N" climbs
     static constexpr float GAIN_SECONDS = 1.4f;    // from showing to gone
     static constexpr float PULSE_HZ = 5.0f;        // throbs of the gold pill a second
