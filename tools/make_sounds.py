@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Synthesises the game's sounds into content/Sound/ as small WAV files (mono, 22050 Hz): the
-music (a score of a minute and more, in four parts, stored as 4-bit IMA ADPCM to stay small)
+music (a score of a minute and more, in four sections, stored as 4-bit IMA ADPCM to stay small)
 and the short effects the farm and its windows play (16-bit PCM).
 
 Standard library only, and deterministic (the noise has a fixed seed), so the same bytes come
@@ -202,8 +202,8 @@ CHORDS = {  # root (bass), then the chord's tones for the pads and the tune
     "G": ("G2", "G", "B", "D"), "Dm": ("D3", "D", "F", "A"), "Em": ("E3", "E", "G", "B"),
 }
 SCALE = ["C", "D", "E", "F", "G", "A", "B"]
-# Four parts of eight bars; the music loops through them: A, B, A again but changed, C.
-PARTS = [
+# Four sections of eight bars; the music loops through them: A, B, A again but changed, C.
+SECTIONS = [
     ("A", ["C", "Am", "F", "G", "C", "Am", "Dm", "G"], "marimba"),
     ("B", ["F", "G", "Em", "Am", "Dm", "G", "C", "C"], "pluck"),
     ("A2", ["C", "Em", "F", "G", "Am", "F", "G", "C"], "marimba"),
@@ -239,17 +239,17 @@ def tune_for(chord, rng, last):
 
 
 def music(rng):
-    """About a minute of music at 120 beats a minute, looping: four parts of eight bars over
+    """About a minute of music at 120 beats a minute, looping: four sections of eight bars over
     their own chords, each tune made afresh from the chords, on a marimba, a plucked string
-    and a soft flute, over pads, a bass that changes its figure from part to part and a
+    and a soft flute, over pads, a bass that changes its figure from section to section and a
     shaker that drops out at the quiet start. Note tails wrap round, so the loop has no seam."""
     beat = 0.5
     bar = 4 * beat
-    bars = sum(len(chords) for _, chords, _ in PARTS)
+    bars = sum(len(chords) for _, chords, _ in SECTIONS)
     track = silence(bars * bar)
     last = 9
     at_bar = 0
-    for name, chords, voice in PARTS:
+    for name, chords, voice in SECTIONS:
         for k, chord in enumerate(chords):
             t0 = (at_bar + k) * bar
             root = note(CHORDS[chord][0])
@@ -283,7 +283,7 @@ def music(rng):
                 if k % 2 == 1:
                     mix_into(track, cached_tone(pitch(CHORDS[chord][3], 6), 0.8, BELL, 0.003, 0.3), t0 + 3 * beat, 0.16, wrap=True)
             # Shaker on every eighth (not in the first half of the first part), a soft thump
-            # on beats 1 and 3 in the livelier parts.
+            # on beats 1 and 3 in the livelier sections.
             if not (name == "A" and k < 4):
                 for e in range(8):
                     mix_into(track, noise(0.06, rng, decay=0.018, smooth=0.2), t0 + e * beat / 2, 0.1 if e % 2 else 0.16, wrap=True)
