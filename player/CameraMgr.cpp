@@ -95,14 +95,30 @@ std::vector<std::pair<eng::Vec3, eng::Vec3>> CameraMgr::SightLines() const {
 }
 
 void CameraMgr::UpdateSeeThrough() {
+    // A fade takes some frames anyway: the lines of sight are looked at every other frame.
+    seeThroughTime += eng::Time::DeltaTime();
+    if (++seeThroughFrame % SEE_THROUGH_EVERY != 0) return;
     std::erase_if(seeThrough, [](const eng::Ref<SeeThroughProxy>& p) { return !p.Get(); });
     if (seeThrough.empty()) return;
     const auto sights = SightLines();
-    const float dt = eng::Time::DeltaTime();
+    // While neither the camera nor the farmer moves and nothing is on its way to or from
+    // see-through, every proxy stays as it is: a farmer standing still costs nothing.
+    const bool still = !sights.empty() && !lastSights.empty() && sights.front() == lastSights.front() &&
+                       sights.back() == lastSights.back();
+    if (still && !fading) {
+        seeThroughTime = 0;
+        return;
+    }
+    lastSights = sights;
+    fading = false;
+    const float dt = seeThroughTime;
+    seeThroughTime = 0;
     for (const auto& ref : seeThrough) {
         SeeThroughProxy* proxy = ref.Get();
         if (!proxy->Enabled() || !proxy->GameObject().ActiveInHierarchy()) continue;
-        proxy->Fade(!sights.empty() && proxy->Hides(sights), dt);
+        const bool hiding = !sights.empty() && proxy->Hides(sights);
+        proxy->Fade(hiding, dt);
+        fading = fading || proxy->Alpha() != (hiding ? SeeThroughProxy::SEE_THROUGH_ALPHA : 1.0f);
     }
 }
 

@@ -76,4 +76,9 @@ private:
     eng::TweenHandle rotateTW;
     eng::TweenHandle returnTW;
     std::vector<eng::Ref<SeeThroughProxy>> seeThrough;
+    std::vector<std::pair<eng::Vec3, eng::Vec3>> lastSights;  // as the proxies were last stepped
+    bool fading = true;  // some proxy has not reached its alpha yet
+    static constexpr unsigned SEE_THROUGH_EVERY = 2;  // frames between two looks along the sights
+    unsigned seeThroughFrame = 0;
+    float seeThroughTime = 0;  // game time since the last look
 };

@@ -100,17 +100,27 @@ const SeeThroughProxy::Box& SeeThroughProxy::LocalBox(const eng::Mesh& mesh) {
 }
 
 bool SeeThroughProxy::Hides(const std::vector<std::pair<eng::Vec3, eng::Vec3>>& sights) {
-    const eng::Vec3 at = GameObject().Position();
-    const bool near = std::any_of(sights.begin(), sights.end(),
-                                  [&](const auto& s) { return DistanceToSegment(at, s.first, s.second) <= reach; });
-    if (!near) return false;
+    if (sights.empty()) return false;
+    // The lines all leave the camera and end within a couple of units of each other: one
+    // test against the first, widened by that, turns away most of the world at once.
+    if (DistanceToSegment(GameObject().Position(), sights.front().first, sights.front().second) > reach + SIGHTS_SPREAD)
+        return false;
     for (const eng::MeshRenderer* renderer : GameObject().GetComponentsInChildren<eng::MeshRenderer>()) {
         if (!renderer->Enabled() || !renderer->GetMesh()) continue;
-        const Box& box = LocalBox(*renderer->GetMesh());
-        const eng::Mat4 toLocal = glm::inverse(renderer->GameObject().LocalToWorld());
+        const eng::Mesh& mesh = *renderer->GetMesh();
+        const eng::Mat4& toWorld = renderer->GameObject().LocalToWorld();
+        // First the mesh's bounding sphere, then its own box and faces for the lines that pass it.
+        const eng::Vec3 centre(toWorld * eng::Vec4(mesh.BoundsCenter(), 1));
+        const float radius = mesh.BoundingRadius() * std::max({glm::length(eng::Vec3(toWorld[0])), glm::length(eng::Vec3(toWorld[1])),
+                                                               glm::length(eng::Vec3(toWorld[2]))});
+        if (std::none_of(sights.begin(), sights.end(),
+                         [&](const auto& sight) { return DistanceToSegment(centre, sight.first, sight.second) <= radius; }))
+            continue;
+        const Box& box = LocalBox(mesh);
+        const eng::Mat4 toLocal = glm::inverse(toWorld);
         for (const auto& [from, to] : sights) {
             const eng::Vec3 a(toLocal * eng::Vec4(from, 1)), b(toLocal * eng::Vec4(to, 1));
-            if (SegmentCrossesMesh(a, b, *renderer->GetMesh(), box)) return true;
+            if (SegmentCrossesMesh(a, b, mesh, box)) return true;
         }
     }
     return false;

@@ -29,6 +29,9 @@ public:
     // "reach".
     void LoadFields(const eng::Fields& fields) override;
 
+    // How far apart the ends of the lines of sight to the farmer may be (he is about 2 tall).
+    static constexpr float SIGHTS_SPREAD = 2.0f;
+
     // Whether one of the meshes below the object lies across a line of sight (from, to).
     bool Hides(const std::vector<std::pair<eng::Vec3, eng::Vec3>>& sights);
     // Fades towards see-through while `hiding`, back towards solid otherwise, over `dt`.

@@ -282,7 +282,7 @@ def music(rng):
             if name == "A2":  # the repeat gets a bell answering every second bar
                 if k % 2 == 1:
                     mix_into(track, cached_tone(pitch(CHORDS[chord][3], 6), 0.8, BELL, 0.003, 0.3), t0 + 3 * beat, 0.16, wrap=True)
-            # Shaker on every eighth (not in the first half of the first part), a soft thump
+            # Shaker on every eighth (not in the first half of the first section), a soft thump
             # on beats 1 and 3 in the livelier sections.
             if not (name == "A" and k < 4):
                 for e in range(8):

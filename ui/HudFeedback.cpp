@@ -100,7 +100,8 @@ void HudFeedback::Step(float dt) {
     } else {
         pulseScale = std::max(1.0f, pulseScale - PULSE_GROWTH * dt / PULSE_LINGER);
     }
-    if (eng::SceneObject* pill = goldPill.Get()) pill->SetLocalScale(pillScale * pulseScale);
+    if (eng::SceneObject* pill = goldPill.Get(); pill && pill->LocalScale() != pillScale * pulseScale)
+        pill->SetLocalScale(pillScale * pulseScale);
 
     // A big pond that has just sprung up gets its ribbon, which floats over it.
     WatchPonds();
@@ -122,9 +123,9 @@ void HudFeedback::WatchPonds() {
     for (const auto& big : PlaneMgr::Instance().bigFishpondItemList) {
         const eng::SceneObject* go = big ? big->ItemGO() : nullptr;
         const bool shown = go && go->ActiveInHierarchy() && big->IsUnLock();
-        auto seen = std::find_if(ponds.begin(), ponds.end(), [&](const Seen& s) { return s.pond.lock() == big; });
+        auto seen = std::find_if(ponds.begin(), ponds.end(), [&](const Seen& s) { return s.raw == big.get(); });
         if (seen == ponds.end()) {
-            ponds.push_back({big, shown});  // already there when first seen: not new
+            ponds.push_back({big, big.get(), shown});  // already there when first seen: not new
             continue;
         }
         if (shown && !seen->shown) ShowLevel(big);

@@ -63,6 +63,7 @@ private:
     // Ponds seen so far and whether each was showing; one that comes into view pops.
     struct Seen {
         std::weak_ptr<FishpondView> pond;
+        const FishpondView* raw = nullptr;  // to find it again without locking (gone ones are dropped first)
         bool shown = false;
     };
     std::vector<Seen> ponds;

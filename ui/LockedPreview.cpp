@@ -15,6 +15,8 @@ void LockedPreview::LoadFields(const eng::Fields& fields) {
 }
 
 void LockedPreview::Update() {
+    // A pond springs up over half a second: a look every few frames is soon enough.
+    if (++frames % LOOK_EVERY != 1 && found.size() == ponds.size()) return;
     if (found.size() != ponds.size()) {
         // The level's ponds sit beside the land: under the nearest object above that holds them.
         found.clear();

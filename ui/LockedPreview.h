@@ -24,6 +24,9 @@ protected:
 private:
     void Show(bool on);
 
+    static constexpr unsigned LOOK_EVERY = 6;  // frames between two looks at the ponds
+
     std::vector<eng::ObjectRef> found;
     bool shown = true;
+    unsigned frames = 0;
 };
