@@ -11,6 +11,9 @@
 #include "fish/FishItemView.h"
 #include "fish/Shop1ItemView.h"
 #include "fish/Shop2ItemView.h"
+#include "player/PlayerMgr.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "ui/BattleWindow.h"
@@ -183,9 +186,47 @@ nlohmann::json GameState() {
             {"paused", PauseWindow::IsPaused()}};
 }
 
+namespace {
+
+eng::Renderer* WindowRenderer() {
+    if (!eng::Engine::Exists()) return nullptr;
+    eng::Renderer* renderer = eng::Engine::Get().FindService<eng::Renderer>();
+    return renderer && renderer->GlReady() ? renderer : nullptr;
+}
+
+// The share of the farmer the last finished frame shows: 1 when nothing hides him, 0 when
+// he is out of the picture; none headless or before the first counted frame.
+nlohmann::json FarmerVisible() {
+    const eng::Renderer* renderer = WindowRenderer();
+    const auto counts = renderer ? renderer->CountedPixels() : std::nullopt;
+    if (!counts) return nlohmann::json();
+    return counts->Fraction();
+}
+
+}  // namespace
+
+void CountFarmerPixels() {
+    eng::Renderer* renderer = WindowRenderer();
+    if (!renderer) return;
+    const PlayerItemView* view = PlayerMgr::Instance().ItemView();
+    eng::SceneObject* farmer = view ? view->ItemGO.Get() : nullptr;
+    if (!farmer) {
+        renderer->CountPixelsOf({});
+        return;
+    }
+    // The boxes on his back are not him: they are what may hide him.
+    std::vector<eng::ObjectRef> carried;
+    if (eng::SceneObject* boxes = farmer->Find(BagMgr::BOX_ROOT)) carried.push_back(boxes->Ref());
+    renderer->CountPixelsOf(farmer->Ref(), std::move(carried));
+}
+
 void AddFarmCommands(ScenarioDriver& driver) {
     driver.AddCommand("state", [&driver](const ScenarioDriver::Args& a) {
         if (!a.empty()) throw ScenarioDriver::CommandError("usage: state");
-        driver.Print({{"state", GameState()}});
+        nlohmann::json state = GameState();
+        // Only a window draws the farmer, so only there is it known how much of him shows
+        // (kept out of GameState, which a headless replay compares with a windowed recording).
+        if (WindowRenderer() && state["player"].is_object()) state["player"]["visible"] = FarmerVisible();
+        driver.Print({{"state", state}});
     });
 }

@@ -20,3 +20,7 @@ nlohmann::json FarmState();
 
 // What `state` prints: {"farm", "player", "bag", "shops", "boat", "sales", "paused"}.
 nlohmann::json GameState();
+
+// In a window: asks the renderer to count, every frame, the farmer's pixels that show (see
+// eng::Renderer::CountPixelsOf); `state` reports their share as "player": {"visible": ...}.
+void CountFarmerPixels();

@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "app/Bot.h"
+#include "app/FarmCommands.h"
 #include "app/RecordAndReplay.h"
 #include "app/ScenarioDriver.h"
 #include "app/WindowedRun.h"
@@ -47,6 +48,7 @@ int RunWindow(eng::Engine& engine, const Options& options, ScenarioDriver* drive
     if (options.dtGiven) settings.frameTime = options.dt;
     const int code = RunWindowed(engine, settings, [driver, bot] {
         if (bot && bot->Finished()) return false;
+        if (driver) CountFarmerPixels();
         return !driver || driver->BeforeFrame();
     });
     if (code != 0) return code;

@@ -6,11 +6,13 @@
 #include "core/launch/FxSound.h"
 #include "core/launch/Launch.h"
 #include "core/launch/SoundMgr.h"
+#include "fish/BoxStackSway.h"
 #include "platform/content/ComponentRegistry.h"
 #include "player/AnimCallBack.h"
 #include "player/CameraMovement.h"
 #include "player/DragUI.h"
 #include "player/PressProxy.h"
+#include "player/SeeThroughProxy.h"
 #include "player/TriggerProxy.h"
 #include "ui/AnimText.h"
 #include "ui/BattleWindow.h"
@@ -19,6 +21,7 @@
 #include "ui/GameOverWindow.h"
 #include "ui/GuideArrow.h"
 #include "ui/LoadingWindow.h"
+#include "ui/LockedPreview.h"
 #include "ui/MainWindow.h"
 #include "ui/NumUIProxy.h"
 #include "ui/SaveNotice.h"
@@ -57,4 +60,7 @@ void RegisterGameComponents() {
     eng::ComponentRegistry::Register<CameraMovement>("CameraMovement");
     eng::ComponentRegistry::Register<TriggerProxy>("TriggerProxy");
     eng::ComponentRegistry::Register<AnimCallBack>("AnimCallBack");
+    eng::ComponentRegistry::Register<SeeThroughProxy>("SeeThroughProxy");
+    eng::ComponentRegistry::Register<BoxStackSway>("BoxStackSway");
+    eng::ComponentRegistry::Register<LockedPreview>("LockedPreview");
 }

@@ -148,6 +148,12 @@ std::shared_ptr<BagMgr::Sale> BagMgr::StartSale(const std::string& shop, eng::Sc
 }
 
 void BagMgr::SellFish(const std::shared_ptr<Sale>& sale) {
+    // The purse starts filling: the HUD flies coins from the shop and shows what it pays.
+    const LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
+    const eng::SceneObject* point = !level ? nullptr
+                                    : sale->shop == Shop1ItemView::SHOP_NAME ? level->Shop1GoldPoint()
+                                                                             : level->Shop2GoldPoint();
+    if (point && sale->gold > 0) Send::SendMsg(SendType::ShowGoldFX, {point->Position(), sale->gold});
     CurrencyMgr::Instance().PayOut(sale->gold, [] { --BagMgr::Instance().runningSales; });
 }
 

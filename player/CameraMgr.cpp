@@ -68,9 +68,58 @@ void CameraMgr::Refresh(eng::SceneObject* character, eng::SceneObject* startPos)
 }
 
 void CameraMgr::m_Update() {
-    if (BattleMgr::Instance().state != BattleState::Game) return;
-    if (ShowingMerge()) return;
-    if (itemView) itemView->FollowPlayer();
+    if (BattleMgr::Instance().state == BattleState::Game && !ShowingMerge() && itemView) itemView->FollowPlayer();
+    UpdateSeeThrough();
+}
+
+void CameraMgr::AddSeeThrough(eng::Ref<SeeThroughProxy> proxy) {
+    for (const auto& known : seeThrough)
+        if (known.Get() == proxy.Get()) return;
+    seeThrough.push_back(std::move(proxy));
+}
+
+std::vector<std::pair<eng::Vec3, eng::Vec3>> CameraMgr::SightLines() const {
+    const CameraItemView* view = itemView.get();
+    const eng::SceneObject* camera = view ? view->ItemGO.Get() : nullptr;
+    const eng::SceneObject* character = view ? view->target.Get() : nullptr;
+    if (!camera || !character || ShowingMerge() || view->Gliding()) return {};
+    // His feet, middle and head, and his shoulders either side as the camera sees them.
+    const eng::Vec3 eye = camera->Position();
+    const eng::Vec3 at = character->Position();
+    const eng::Vec3 side = camera->Right() * 0.3f;
+    std::vector<std::pair<eng::Vec3, eng::Vec3>> sights;
+    for (const eng::Vec3 point : {at + eng::Vec3(0, 0.3f, 0), at + eng::Vec3(0, 1.0f, 0), at + eng::Vec3(0, 1.8f, 0),
+                                  at + eng::Vec3(0, 1.3f, 0) + side, at + eng::Vec3(0, 1.3f, 0) - side})
+        sights.emplace_back(eye, point);
+    return sights;
+}
+
+void CameraMgr::UpdateSeeThrough() {
+    // A fade takes some frames anyway: the lines of sight are looked at every other frame.
+    seeThroughTime += eng::Time::DeltaTime();
+    if (++seeThroughFrame % SEE_THROUGH_EVERY != 0) return;
+    std::erase_if(seeThrough, [](const eng::Ref<SeeThroughProxy>& p) { return !p.Get(); });
+    if (seeThrough.empty()) return;
+    const auto sights = SightLines();
+    // While neither the camera nor the farmer moves and nothing is on its way to or from
+    // see-through, every proxy stays as it is: a farmer standing still costs nothing.
+    const bool still = !sights.empty() && !lastSights.empty() && sights.front() == lastSights.front() &&
+                       sights.back() == lastSights.back();
+    if (still && !fading) {
+        seeThroughTime = 0;
+        return;
+    }
+    lastSights = sights;
+    fading = false;
+    const float dt = seeThroughTime;
+    seeThroughTime = 0;
+    for (const auto& ref : seeThrough) {
+        SeeThroughProxy* proxy = ref.Get();
+        if (!proxy->Enabled() || !proxy->GameObject().ActiveInHierarchy()) continue;
+        const bool hiding = !sights.empty() && proxy->Hides(sights);
+        proxy->Fade(hiding, dt);
+        fading = fading || proxy->Alpha() != (hiding ? SeeThroughProxy::SEE_THROUGH_ALPHA : 1.0f);
+    }
 }
 
 void CameraMgr::ShowMerge(eng::Vec3 focus, float seconds) {

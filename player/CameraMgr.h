@@ -7,8 +7,10 @@
 #include "platform/scene/Math.h"
 #include "platform/tween/TweenHandle.h"
 #include "player/CameraItemView.h"
+#include "player/SeeThroughProxy.h"
 
 #include <memory>
+#include <vector>
 
 namespace eng {
 class SceneObject;
@@ -20,7 +22,7 @@ public:
     // seen from its angle.
     static constexpr const char* OVERVIEW_ANCHOR = "CameraOverview";
     // How far from the merge the camera stands, and the seconds of its glide there and back.
-    static constexpr float MERGE_VIEW_DISTANCE = 62.0f;
+    static constexpr float MERGE_VIEW_DISTANCE = 40.0f;
     static constexpr float MERGE_GLIDE_TIME = 0.5f;
 
     std::shared_ptr<CameraItemView> itemView;
@@ -38,8 +40,16 @@ public:
     // an anchor the camera keeps its place, without a character it follows nothing).
     void Refresh(eng::SceneObject* character, eng::SceneObject* startPos);
 
-    // Follows the character while play runs (battle state Game), except while a merge shows.
+    // Follows the character while play runs (battle state Game), except while a merge shows;
+    // then fades what stands between the camera and the character (see SeeThroughProxy).
     void m_Update();
+
+    // A see-through proxy that has come into the scene; CameraMgr steps it from now on and
+    // lets go of it once it is gone.
+    void AddSeeThrough(eng::Ref<SeeThroughProxy> proxy);
+    // The lines from the camera to the points of the character it must see (none while the
+    // camera shows something else or there is no character).
+    std::vector<std::pair<eng::Vec3, eng::Vec3>> SightLines() const;
 
     // Shows a merge: glides to look at `focus` from the overview's angle, holds still for
     // `seconds` of game time from now (a later call may make it longer, and turns the camera
@@ -55,6 +65,7 @@ public:
 
 private:
     void EndMerge();
+    void UpdateSeeThrough();
     void ReturnFromMerge();
 
     bool mergeShown = false;   // at the merge or on the way there
@@ -64,4 +75,10 @@ private:
     eng::TweenHandle moveTW;
     eng::TweenHandle rotateTW;
     eng::TweenHandle returnTW;
+    std::vector<eng::Ref<SeeThroughProxy>> seeThrough;
+    std::vector<std::pair<eng::Vec3, eng::Vec3>> lastSights;  // as the proxies were last stepped
+    bool fading = true;  // some proxy has not reached its alpha yet
+    static constexpr unsigned SEE_THROUGH_EVERY = 2;  // frames between two looks along the sights
+    unsigned seeThroughFrame = 0;
+    float seeThroughTime = 0;  // game time since the last look
 };

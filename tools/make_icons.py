@@ -178,6 +178,39 @@ def panel():
     c.save("hud_panel.png")
 
 
+# --- The play HUD's pills and pops --------------------------------------------------------
+
+def hud_pill(name, rim):
+    # A counter's backing that hides the world behind it: solid deep teal with a light rim,
+    # a soft shine on its upper half and a shadow under it (stretched by the layout).
+    c = Canvas(240, 84)
+    c.paint(rounded_rect(2, 6, 238, 83, 38), hexc("#06202d", 0.45))
+    c.paint(rounded_rect(1, 1, 239, 78, 38), hexc(rim))
+    c.paint(rounded_rect(5, 5, 235, 74, 34), vertical(hexc("#1c5873"), hexc("#0f3547"), 5, 74))
+    c.paint(rounded_rect(12, 8, 228, 36, 14), hexc("#ffffff", 0.12))
+    c.save(name)
+
+
+def level_ribbon():
+    # The ribbon of the "Level N" pop over a merged pond: gold with a darker edge and folded tips.
+    w, h = 420, 140
+    c = Canvas(w, h)
+    dark, mid = hexc("#c77800"), hexc("#e89a10")
+    c.paint(polygon([(8, 40), (70, 40), (70, 120), (8, 120), (34, 80)]), dark)
+    c.paint(polygon([(w - 8, 40), (w - 70, 40), (w - 70, 120), (w - 8, 120), (w - 34, 80)]), dark)
+    c.paint(rounded_rect(40, 14, w - 40, 116, 26), hexc("#7a4300", 0.45))
+    c.paint(rounded_rect(40, 8, w - 40, 108, 26), hexc("#fff4c2"))
+    c.paint(rounded_rect(48, 16, w - 48, 100, 20), vertical(hexc("#ffd54a"), mid, 16, 100))
+    c.paint(rounded_rect(60, 20, w - 60, 52, 14), hexc("#ffffff", 0.3))
+    c.save("level_ribbon.png")
+
+
+def hud_art():
+    hud_pill("hud_pill.png", "#8fd3ee")
+    hud_pill("hud_pill_gold.png", "#ffd84a")
+    level_ribbon()
+
+
 def button(name, top, bottom, symbol):
     c = Canvas(160, 160)
     c.paint(circle(80, 86, 74), hexc("#000000", 0.28))  # shadow
@@ -446,6 +479,7 @@ def main():
     button("btn_catch.png", "#ffb74d", "#e65100", catch_symbol)
     joystick()
     window_art()
+    hud_art()
     app_icons()
 
 

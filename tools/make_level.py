@@ -314,7 +314,9 @@ POND_WALL = "#3d8fae"
 POND_BED = "#5fb3c9"
 PIT_WALL = "#b98b57"
 PIT_FLOOR = "#c9a36b"
-WATER = "#3fb6e838"
+PREVIEW_WATER = "#7fd0ff59"  # a locked pond's pit shows faintly what it will hold
+PREVIEW_STONE = "#f2efe873"
+WATER = "#9fe8ff26"      # light and thin, so the fish under it keep their colours
 
 
 def floor_tile_template() -> dict:
@@ -386,7 +388,8 @@ def sale_sign_template(pond: bool) -> dict:
     post_top = board_y - board_h / 2 + 0.2
     children += [
         part("Post", (0, post_top / 2, 0.45), (0.24, post_top, 0.24), "#7a5230"),
-        {"name": "Board", "position": vec(0, board_y, SIGN_BOARD_Z), "rotation": vec(SIGN_TILT, 0, 0), "children": [
+        {"name": "Board", "position": vec(0, board_y, SIGN_BOARD_Z), "rotation": vec(SIGN_TILT, 0, 0),
+         "components": [{"type": "SeeThroughProxy", "reach": 3.0}], "children": [
             part("Frame", (0, 0, 0.1), (3.7, board_h + 0.3, 0.14), "#8a5630"),
             part("Face", (0, 0, 0.0), (3.4, board_h, 0.12), "#fff6e2"),
             {"name": "Coin", "position": vec(-1.05, -0.35 if pond else 0, -0.1), "rotation": vec(90, 0, 0), "children": [
@@ -413,7 +416,8 @@ def marker_node(cell: Cell) -> dict:
         {"name": "money", "position": vec(*on_board(-0.55, row_y, -0.12)), "rotation": vec(SIGN_TILT, 0, 0),
          "components": [{"type": "Text3D", "text": str(cell.price), "size": 0.95, "color": "#5a3b1e",
                          "alignment": "left"}]},
-        {"name": "GoldPoint", "position": vec(*on_board(0, 0, -0.3))},
+        # The coins paid in land on the board's coin, beside the number.
+        {"name": "GoldPoint", "position": vec(*on_board(-1.05, row_y, -0.3))},
     ]
     if pond:
         icon = fish_icon("Kind", FISH_COLOUR[cell.fish], on_board(0, 0.5, -0.12), 1.1)
@@ -508,7 +512,9 @@ def badge(fish: str, big: bool) -> dict:
     """The bubble over a pond that asks for fry: the kind's fish over a little arrow."""
     colour = FISH_COLOUR[fish]
     s = 1.35 if big else 1.0
-    return {"name": "Canvas", "position": vec(0, 5.2, -0.5), "children": [
+    # It turns see-through while it stands between the camera and the farmer (the far bank).
+    return {"name": "Canvas", "position": vec(0, 5.2, -0.5), "components": [{"type": "SeeThroughProxy", "reach": 3.5}],
+            "children": [
         {"name": "Bubble", "rotation": vec(SIGN_TILT, 0, 0), "scale": vec(s, s, s), "children": [
             part("Rim", (0, 0, 0.08), (2.1, 1.5, 0.1), colour),
             part("Face", (0, 0, 0), (1.85, 1.25, 0.12), "#ffffff"),
@@ -592,6 +598,26 @@ def farm_bed(layout: Layout) -> dict:
             pit_children.append(part(f"Puddle{k}", (rng.uniform(-w / 2 + 1.5, w / 2 - 1.5), POND_FLOOR - 0.19,
                                                     rng.uniform(-d / 2 + 1.5, d / 2 - 1.5)),
                                      (s, 0.02, s * 0.7), "#7cc0d8", "cylinder"))
+        # A faint look of the pond to come, its water and its stone edging, while no pond of
+        # the plot is on the farm (LockedPreview hides it once one is).
+        # A faint look of each pond to come, its water and its stone edging, while neither it
+        # nor a big pond over it is on the farm (LockedPreview hides it once one is).
+        for cell in sorted((c for c in layout.cells.values() if c.kind == "pond"
+                            and x0 <= c.x <= x1 and y0 <= c.y <= y1), key=lambda c: c.coord):
+            px, _, pz = cell_centre(cell.x, cell.y)
+            name = f"{cell.x}-{cell.y}-{cell.group}-{cell.level}"
+            over = [m.name for m in layout.merges if cell.coord in m.footprint]
+            iw = id_ = CELL - 2 * RING
+            e = 0.3
+            pit_children.append({"name": f"Preview{cell.x}-{cell.y}", "position": vec(px - cx, 0, pz - cz),
+                                 "components": [{"type": "LockedPreview", "ponds": [name] + over}],
+                                 "children": [
+                part("Water", (0, WATER_TOP - 0.05, 0), (iw, 0.02, id_), PREVIEW_WATER, transparent=True),
+                part("EdgeS", (0, 0.1, -id_ / 2 + e / 2), (iw, 0.12, e), PREVIEW_STONE, transparent=True),
+                part("EdgeN", (0, 0.1, id_ / 2 - e / 2), (iw, 0.12, e), PREVIEW_STONE, transparent=True),
+                part("EdgeW", (-iw / 2 + e / 2, 0.1, 0), (e, 0.12, id_ - 2 * e), PREVIEW_STONE, transparent=True),
+                part("EdgeE", (iw / 2 - e / 2, 0.1, 0), (e, 0.12, id_ - 2 * e), PREVIEW_STONE, transparent=True),
+            ]})
         pit = {"name": f"Pit{i}", "position": vec(cx, 0, cz), "children": pit_children}
         children.append(pit)
     return {"name": "FarmBed", "children": children}

@@ -6,11 +6,13 @@
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Time.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "player/PlayerState.h"
 #include "player/TransformHelper.h"
+#include "ui/CreateGoldFX.h"
 #include "ui/GainCoinCtrl.h"
 #include "ui/PauseWindow.h"
 #include "ui/SettingWindow.h"
@@ -59,6 +61,7 @@ void BattleWindow::InitCtrl() {
     btnSetting = Control<eng::Button>(go, "Root/btnSetting");
     hintPointRT = Child(go, "Root/HintPoint");
     btnList = {btnScatter, btnFeed, btnCatch};
+    feedback.Bind(go);
 }
 
 void BattleWindow::OnPreOpen() {
@@ -67,6 +70,7 @@ void BattleWindow::OnPreOpen() {
     const BagData* bag = BagMgr::Instance().FishBagData();
     for (int kind = 1; kind <= BagData::KIND_COUNT; ++kind)
         ShowFishCount(kind, bag ? bag->FishNum(kind) : 0);
+    feedback.ForgetPonds();
 }
 
 void BattleWindow::InitMsg() {
@@ -104,9 +108,15 @@ void BattleWindow::OnShowGoldFX(const Payload& payload) {
     if (!hint) return;
     hint->SetLocalPosition(TransformHelper::WorldToScreen(world));
     if (gold) GainCoinCtrl::Instance().ShowFlyEffect(0, hint->Position(), gold->GameObject().Position(), COIN_BURST, "coin_02");
+    if (payload.size() > 1) feedback.SaleStarts(hint->LocalPosition(), At(payload, 1).AsInt());
 }
 
-void BattleWindow::OnGoldChange(const Payload& payload) { SetNumber(txtMoney, At(payload, 1).AsInt()); }
+void BattleWindow::OnGoldChange(const Payload& payload) {
+    SetNumber(txtMoney, At(payload, 1).AsInt());
+    const int change = At(payload, 0).AsInt();
+    if (change > 0) feedback.GoldTick();
+    if (change < 0) CreateGoldFX::Instance().StreamCoin();
+}
 
 void BattleWindow::OnFishNumChange(const Payload& payload) { ShowFishCount(At(payload, 0).AsInt(), At(payload, 1).AsInt()); }
 
@@ -156,9 +166,12 @@ void BattleWindow::ButtonActiveCtrl(bool isShow, const std::string& btnName) {
         if (!sameRequestRunning && object.LocalScale() != scale) {
             btnActiveTW[at].Kill();
             const eng::ObjectRef ref = object.Ref();
-            btnActiveTW[at] = eng::Tweens::Scale(&object, scale, BUTTON_TIME).OnComplete([ref, scale] {
-                if (eng::SceneObject* o = ref.Get()) o->SetLocalScale(scale);
-            });
+            // Growing, the button overshoots a little and settles, so it pops in.
+            btnActiveTW[at] = eng::Tweens::Scale(&object, scale, BUTTON_TIME)
+                                  .SetEase(isShow ? BUTTON_POP_EASE : eng::DEFAULT_EASE)
+                                  .OnComplete([ref, scale] {
+                                      if (eng::SceneObject* o = ref.Get()) o->SetLocalScale(scale);
+                                  });
             btnActiveShow[at] = isShow;
         }
     }
@@ -201,7 +214,9 @@ void BattleWindow::OnBtnCatchClick() {
 void BattleWindow::OnBtnSettingClick() { WindowMgr::Instance().OpenWindow<SettingWindow>(); }
 
 void BattleWindow::Update() {
-    if (!hasOpen || !eng::Input::GetKeyDown("Escape")) return;
+    if (!hasOpen) return;
+    feedback.Step(eng::Time::DeltaTime());
+    if (!eng::Input::GetKeyDown("Escape")) return;
     if (WindowMgr::Instance().allList.contains("SettingWindow"))
         if (const SettingWindow* settings = SettingWindow::Instance(); settings && settings->hasOpen) {
             WindowMgr::Instance().CloseWindow<SettingWindow>();

@@ -7,6 +7,7 @@
 #include "platform/scene/ObjectRef.h"
 #include "platform/tween/TweenHandle.h"
 #include "platform/ui/Button.h"
+#include "ui/HudFeedback.h"
 #include "ui/window/BaseWindowWrapper.h"
 
 #include <array>
@@ -25,6 +26,7 @@ public:
     static constexpr const char* FEED = "Feed";
     static constexpr const char* CATCH = "Catch";
     static constexpr float BUTTON_TIME = 0.2f;  // seconds a button takes to grow or shrink
+    static constexpr eng::Ease BUTTON_POP_EASE = eng::Ease::OutBack;  // the shape of its growth
     static constexpr int COIN_BURST = 15;       // coins of the burst from a marker to the gold icon
 
     eng::Ref<eng::UiImage> ImgGold;
@@ -48,6 +50,7 @@ public:
     std::array<eng::TweenHandle, 3> btnActiveTW;
     std::array<bool, 3> btnActiveShow{};
     eng::ObjectRef hintPointRT;
+    HudFeedback feedback;  // "+N" from a sale, the throbbing gold, "Level N" over a merged pond
     std::vector<eng::Ref<eng::Button>> btnList;  // scatter, feed, catch
 
     void InitCtrl() override;
@@ -57,8 +60,9 @@ public:
 
     // ShowBtn [bool show, string action name]; a missing or empty name hides all buttons.
     void OnShowBtn(const Payload& payload);
-    // ShowGoldFX [vector world position]: the hint point goes over it, and a burst of coins
-    // flies from there to the gold icon.
+    // ShowGoldFX [vector world position, int gold (optional)]: the hint point goes over it,
+    // and a burst of coins flies from there to the gold icon; with the gold a sale starts
+    // paying, "+gold" rises from there too.
     void OnShowGoldFX(const Payload& payload);
     // GoldChange [int change, int new balance].
     void OnGoldChange(const Payload& payload);

@@ -54,17 +54,48 @@ void CreateGoldFX::FlyToOneByOneLoop(eng::SceneObject* targetPos, float oneFlyTi
     eng::SceneObject* coin = root->Child(static_cast<std::size_t>(loopIndex));
     const eng::Vec3 home = icon->GameObject().Position();
     coin->SetPosition(home);
+    coin->SetActive(true);
     const eng::ObjectRef coinRef = coin->Ref();
     const eng::ObjectRef iconRef = icon->GameObject().Ref();
+    // Home again it waits unseen, so no second coin sits on the icon (which throbs as the
+    // gold changes).
     onMoveTweener = eng::Tweens::MoveLocal(coin, ScreenPointUnder(*root, targetPos->Position()), oneFlyTime)
                         .OnComplete([coinRef, iconRef] {
                             eng::SceneObject* c = coinRef.Get();
                             eng::SceneObject* i = iconRef.Get();
                             if (c && i) c->SetPosition(i->Position());
+                            if (c) c->SetActive(false);
                         });
+    loopTarget = targetPos->Ref();
+    loopTime = eng::Time::TimeSinceStart();
     // The last image never flies in the loop: n images give n - 1 coins in turn.
     loopIndex += 1;
     if (static_cast<std::size_t>(loopIndex) == root->ChildCount() - 1) loopIndex = 0;
+}
+
+void CreateGoldFX::StreamCoin() {
+    eng::SceneObject* target = loopTarget.Get();
+    if (!target || eng::Time::TimeSinceStart() - loopTime > STREAM_WINDOW) return;
+    BattleWindow* hud = BattleWindow::Instance();
+    eng::SceneObject* root = hud ? hud->GameObject().Find("Root/GoldStreamRoot") : nullptr;
+    eng::UiImage* icon = hud ? hud->ImgGold.Get() : nullptr;
+    if (!root || !icon || root->ChildCount() == 0) return;
+    if (streamIndex < 0 || static_cast<std::size_t>(streamIndex) >= root->ChildCount()) streamIndex = 0;
+    eng::SceneObject* coin = root->Child(static_cast<std::size_t>(streamIndex));
+    streamIndex = (streamIndex + 1) % static_cast<int>(root->ChildCount());
+    eng::Tweens::Kill(coin);
+    coin->SetActive(true);
+    coin->SetPosition(icon->GameObject().Position());
+    // Scattered round the target in a fixed pattern (the game's random numbers stay the farm's).
+    const float turn = 2.39996f * static_cast<float>(streamIndex);  // the golden angle
+    const float reach = STREAM_SPREAD * std::sqrt(static_cast<float>(streamIndex % 7 + 1) / 7.0f);
+    const eng::Vec3 spread(std::cos(turn) * reach, std::sin(turn) * reach, 0);
+    const eng::ObjectRef coinRef = coin->Ref();
+    eng::Tweens::MoveLocal(coin, ScreenPointUnder(*root, target->Position()) + spread, STREAM_FLY_TIME)
+        .SetEase(eng::Ease::InQuad)
+        .OnComplete([coinRef] {
+            if (eng::SceneObject* c = coinRef.Get()) c->SetActive(false);
+        });
 }
 
 void CreateGoldFX::FlyToOneByOne(eng::SceneObject*, eng::SceneObject* targetPos, float oneFlyTime, float delay) {

@@ -1,6 +1,7 @@
 #include "ui/SettingWindow.h"
 
 #include "core/meta/SettingsMgr.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiImage.h"
 
 void SettingWindow::InitCtrl() {
@@ -50,4 +51,8 @@ void SettingWindow::ShowSwitch(const eng::Ref<eng::Button>& button, bool on) {
     eng::Button* b = button.Get();
     eng::UiImage* image = b ? b->GameObject().GetComponent<eng::UiImage>() : nullptr;
     if (image) image->SetSprite(on ? ON_SPRITE : OFF_SPRITE);
+}
+
+std::string SettingWindow::ClickSound(const eng::Button& button) const {
+    return button.GameObject().Name() == "btnToggle" ? TOGGLE_SOUND : TAP_SOUND;
 }

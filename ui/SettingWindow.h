@@ -31,6 +31,10 @@ public:
     // Each switch shows the stored setting.
     void ShowSwitches();
 
+    // Its switches (every "btnToggle") click as switches; other buttons tap.
+    static constexpr const char* TOGGLE_SOUND = "toggle";
+    std::string ClickSound(const eng::Button& button) const override;
+
 private:
     static void ShowSwitch(const eng::Ref<eng::Button>& button, bool on);
 };

@@ -1,5 +1,9 @@
 #include "core/launch/Launch.h"
 
+#include "core/launch/SoundCueMgr.h"
+#include "fish/BoxStackSway.h"
+#include "platform/scene/Time.h"
+
 #include "core/asset/ObjectPool.h"
 #include "core/asset/Util.h"
 #include "core/delay/CoDelegator.h"
@@ -78,9 +82,15 @@ void Launch::InitLogic() {
 
 void Launch::Update() {
     PlayerMgr::Instance().m_Update();
+    // The boxes on the farmer's back sway with where he has just moved, before the fish in
+    // the air aim at them.
+    if (const PlayerItemView* player = PlayerMgr::Instance().ItemView())
+        if (BoxStackSway* sway = BoxStackSway::Of(player->ItemGO.Get())) sway->Step(eng::Time::DeltaTime());
     CameraMgr::Instance().m_Update();
     PlaneMgr::Instance().m_Update();
     FodderMgr::Instance().m_Update();
     Shop1ItemView::Instance().m_Update();
     Shop2ItemView::Instance().m_Update();
+    // After the farm has moved: what it shows this frame is heard this frame.
+    SoundCueMgr::Instance().Step();
 }

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -18,6 +19,7 @@ AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, floa
     DropFinished();
     if (!clip || clip->samples.empty()) return 0;
     const VoiceId id = nextId++;
+    ++started[clip->name];
     voices.push_back({id, std::move(clip), 0, std::max(0.0f, volume), loop, false});
     return id;
 }
@@ -55,7 +57,26 @@ void AudioMixer::Mix(float* out, std::size_t frames) {
             out[i] += samples[v.position++] * v.volume;
         }
     }
-    for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Back towards full gain by this share of the way every sample.
+    const float release = 1.0f - std::exp(-1.0f / (RELEASE_SECONDS * static_cast<float>(AudioClip::SAMPLE_RATE)));
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float level = std::abs(out[i]);
+        if (level * gain > LIMIT) gain = LIMIT / level;
+        out[i] *= gain;
+        gain += (1.0f - gain) * release;
+    }
+}
+
+std::uint64_t AudioMixer::StartedCount(const std::string& clip) const {
+    const auto it = started.find(clip);
+    return it == started.end() ? 0 : it->second;
+}
+
+std::vector<std::string> AudioMixer::PlayingClips() const {
+    std::vector<std::string> names;
+    for (const Voice& v : voices)
+        if (!v.done) names.push_back(v.clip->name);
+    return names;
 }
 
 }  // namespace eng

@@ -80,7 +80,27 @@ bool AudioOutput::Open() {
     return true;
 }
 
+void AudioOutput::OpenWithoutDevice() {
+    if (!device) deviceless = true;
+}
+
+void AudioOutput::Pull(float* out, std::size_t frames) {
+    if (!deviceless) return;
+    mixer.Mix(out, frames);
+}
+
+std::vector<std::string> AudioOutput::PlayingClips() const {
+    DeviceLock lock(device);
+    return mixer.PlayingClips();
+}
+
+std::uint64_t AudioOutput::StartedCount(const std::string& clip) const {
+    DeviceLock lock(device);
+    return mixer.StartedCount(clip);
+}
+
 void AudioOutput::Close() {
+    deviceless = false;
     if (device) SDL_CloseAudioDevice(device);
     device = 0;
     if (subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,25 +113,25 @@ void AudioOutput::Callback(void* self, std::uint8_t* stream, int bytes) {
 }
 
 AudioMixer::VoiceId AudioOutput::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
-    if (!device) return 0;
+    if (!IsOpen()) return 0;
     DeviceLock lock(device);
     return mixer.Play(std::move(clip), volume, loop);
 }
 
 void AudioOutput::Stop(AudioMixer::VoiceId id) {
-    if (!device) return;
+    if (!IsOpen()) return;
     DeviceLock lock(device);
     mixer.Stop(id);
 }
 
 void AudioOutput::SetVolume(AudioMixer::VoiceId id, float volume) {
-    if (!device) return;
+    if (!IsOpen()) return;
     DeviceLock lock(device);
     mixer.SetVolume(id, volume);
 }
 
 bool AudioOutput::IsPlaying(AudioMixer::VoiceId id) const {
-    if (!device) return false;
+    if (!IsOpen()) return false;
     DeviceLock lock(device);
     return mixer.IsPlaying(id);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace eng {
 
@@ -22,8 +24,18 @@ public:
     // Opens the default device; false (with one warning line, and no second try) when there
     // is none.
     bool Open();
-    bool IsOpen() const { return device != 0; }
+    // Opens the output without a device: the mixer plays only for whoever pulls its samples
+    // (Pull). For recording the game's sound, and for tests that listen to it.
+    void OpenWithoutDevice();
+    bool IsOpen() const { return device != 0 || deviceless; }
     void Close();
+
+    // Without a device: mixes the next `frames` samples into `out`. Nothing with a device,
+    // which pulls them itself.
+    void Pull(float* out, std::size_t frames);
+    // The clips playing now, and the voices of one started so far (see AudioMixer).
+    std::vector<std::string> PlayingClips() const;
+    std::uint64_t StartedCount(const std::string& clip) const;
 
     AudioMixer::VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop);
     void Stop(AudioMixer::VoiceId id);
@@ -36,6 +48,7 @@ private:
     AudioMixer mixer;
     std::uint32_t device = 0;  // SDL_AudioDeviceID
     bool triedAndFailed = false;
+    bool deviceless = false;
     bool subsystemUp = false;
 };
 

@@ -255,7 +255,10 @@ public:
         int width = 0, height = 0;
     } ui;
 
+    PixelCounter pixels;
+
     ~RendererGl() {
+        pixels.Release();
         if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
         if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
     }
@@ -417,6 +420,8 @@ void Renderer::RenderFrame() {
     glFrontFace(GL_CW);  // front faces wind clockwise on screen (see Mesh.h)
     glCullFace(GL_BACK);
 
+    gl->pixels.SetTarget(countedObject, countedWithout);
+    const bool counting = gl->pixels.BeginFrame(gl->frames) && camera;
     if (camera) {
         gl->warnedNoCamera = false;
         SceneContents contents;
@@ -516,11 +521,19 @@ void Renderer::RenderFrame() {
             Batch& batch = opaque[at->second];
             batch.nearest = std::min(batch.nearest, depth);
             batch.placed.push_back({depth, MakeInstance(model, viewProjection, material)});
+            if (counting && gl->pixels.Holds(r)) gl->pixels.Add({*shown, doubleSided, batch.placed.back().instance});
         }
         std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
+        // The counted object alone, depth only, into the query of what it covers; the opaque
+        // pass draws it again at the same depth, so the picture is the same.
+        const auto drawCounted = [this](const PixelCounter::Draw& d) {
+            gl->UseMeshProgram(d.doubleSided);
+            gl->meshes.Draw(d.mesh, &d.instance, 1);
+        };
+        if (counting) gl->pixels.CountCovered(drawCounted);
         std::vector<MeshInstance> run;
         const bool inParts = HandsOverInParts();
         long unflushed = 0;  // triangles handed over since the last flush
@@ -541,6 +554,8 @@ void Renderer::RenderFrame() {
                 unflushed = 0;
             }
         }
+
+        if (counting) gl->pixels.CountVisible(drawCounted);
 
         // Transparent meshes and labels, farthest first, without writing depth.
         for (Text3D* label : contents.labels) {
@@ -661,6 +676,11 @@ void Renderer::RenderFrame() {
 void Renderer::PresentToWindow(int windowWidth, int windowHeight) {
     if (!gl) return;
     gl->Show(0, windowWidth, windowHeight);
+}
+
+std::optional<PixelCounter::Counts> Renderer::CountedPixels() const {
+    if (!gl) return std::nullopt;
+    return gl->pixels.Last();
 }
 
 AntiAliasing Renderer::FrameSmoothing() const { return gl ? gl->target.Smoothing() : AntiAliasing::None; }

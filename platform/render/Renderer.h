@@ -6,11 +6,13 @@
 // which the window calls around the life of its GL context; a headless game never makes it.
 #include "platform/media/Image.h"
 #include "platform/render/AntiAliasing.h"
+#include "platform/render/PixelCounter.h"
 #include "platform/scene/Engine.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -71,6 +73,16 @@ public:
     // About how many triangles go in one part.
     static constexpr long TRIANGLES_PER_PART = 4000;
 
+    // Counts, every frame from now on, how much of `object` (its meshes and those below it,
+    // but for the parts `without`) the picture shows (see PixelCounter); none stops counting.
+    // A scenario reads it to tell whether the farmer is in sight.
+    void CountPixelsOf(ObjectRef object, std::vector<ObjectRef> without = {}) {
+        countedObject = std::move(object);
+        countedWithout = std::move(without);
+    }
+    // The counts of the last frame the driver has finished, none before the first.
+    std::optional<PixelCounter::Counts> CountedPixels() const;
+
 private:
     Engine::HookId hook = 0;
     std::unique_ptr<RendererGl> gl;
@@ -80,6 +92,8 @@ private:
     bool driverInSoftware = false;
     std::optional<bool> forcedLateShowing;
     std::optional<bool> forcedParts;
+    ObjectRef countedObject;
+    std::vector<ObjectRef> countedWithout;
 };
 
 }  // namespace eng

@@ -29,6 +29,13 @@ using test_support::InteractiveGame;
 
 namespace {
 
+// A window also reports how much of the farmer its last frame showed; a headless replay draws
+// nothing, so that share is left out where the two are compared.
+json WithoutVisibleShare(json state) {
+    if (state.contains("player") && state["player"].is_object()) state["player"].erase("visible");
+    return state;
+}
+
 constexpr int WIDTH = 270;
 constexpr int HEIGHT = 480;
 
@@ -193,7 +200,7 @@ TEST_F(WindowedRecording, APlayedSessionWithRealDragsASaleAndPausesReplaysHeadle
         game.Send("wait 120");
         const auto end = game.Ask("state");
         ASSERT_TRUE(end);
-        last = (*end)["state"];
+        last = WithoutVisibleShare((*end)["state"]);
         game.EndInput();
         ASSERT_EQ(game.Wait(), 0);
     }
@@ -230,7 +237,7 @@ TEST_F(WindowedRecording, AWindowedRunOnTheRealFrameTimeReplaysHeadlessToTheSame
         game.Send("frames 5");
         const auto end = game.Ask("state");
         ASSERT_TRUE(end);
-        last = (*end)["state"];
+        last = WithoutVisibleShare((*end)["state"]);
         game.EndInput();
         ASSERT_EQ(game.Wait(), 0);
     }

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <unistd.h>
 
@@ -39,20 +41,47 @@ std::vector<float> Mixed(eng::AudioMixer& mixer, std::size_t frames) {
 TEST(AudioClip, TheShippedSoundsDecodeToMonoAtTheMixersRate) {
     eng::Resources::SetRoot(FISHFARM_SOURCE_DIR "/content");
     eng::LogCapture log;
-    for (const char* name : {"bgm", "scatter", "feed", "fish_box", "box_pop", "coin_pay", "coin_count", "unlock", "merge"}) {
+    for (const char* name : {"bgm", "scatter", "feed", "fish_box", "box_pop", "coin_pay", "coin_count", "unlock", "merge", "tap",
+                             "toggle", "window_open", "step", "leap", "grow", "boat_out", "boat_in", "sale"}) {
         const auto clip = eng::AudioClip::Load(std::string("Sound/") + name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->Seconds(), 0.05) << name;
-        EXPECT_LT(clip->Seconds(), name == std::string("bgm") ? 8.01 : 1.7) << name;
+        if (name != std::string("bgm")) {
+            EXPECT_LT(clip->Seconds(), 1.7) << name;
+        }
         float peak = 0;
         for (float v : clip->samples) peak = std::max(peak, std::abs(v));
         EXPECT_GT(peak, 0.2f) << name;
         EXPECT_LE(peak, 1.0f) << name;
     }
-    // The music is a loop of eight seconds: 22050 Hz on file, twice as many samples here.
-    EXPECT_NEAR(eng::AudioClip::Load("Sound/bgm")->Seconds(), 8.0, 1e-3);
+    // The music is more than a minute long (on file as ADPCM at 22050 Hz).
+    EXPECT_GE(eng::AudioClip::Load("Sound/bgm")->Seconds(), 60.0);
     EXPECT_EQ(eng::AudioClip::Load("Sound/bgm"), eng::AudioClip::Load("Sound/bgm"));  // read once
     EXPECT_EQ(log.IndexOf("[E]"), eng::LogCapture::npos);
+}
+
+TEST(AudioClip, TheMusicDoesNotRepeatWithinAMinute) {
+    eng::Resources::SetRoot(FISHFARM_SOURCE_DIR "/content");
+    const auto music = eng::AudioClip::Load("Sound/bgm");
+    ASSERT_NE(music, nullptr);
+    const std::vector<float>& x = music->samples;
+    // Every four seconds, how close the next four seconds come to any four seconds that start
+    // a whole number of bars (2 s) later: a piece that loops every few seconds matches itself
+    // almost exactly (1), one whose tune goes on does not.
+    const std::size_t rate = eng::AudioClip::SAMPLE_RATE, window = 4 * rate, bar = 2 * rate;
+    double closest = 0;
+    for (std::size_t a = 0; a + window <= x.size(); a += window)
+        for (std::size_t b = a + bar; b + window <= x.size(); b += bar) {
+            double ab = 0, aa = 0, bb = 0;
+            for (std::size_t i = 0; i < window; i += 4) {
+                ab += x[a + i] * x[b + i];
+                aa += x[a + i] * x[a + i];
+                bb += x[b + i] * x[b + i];
+            }
+            closest = std::max(closest, ab / std::sqrt(aa * bb + 1e-12));
+        }
+    EXPECT_LT(closest, 0.8);
+    std::cout << "closest match of four seconds of the music to a later four: " << closest << "\n";
 }
 
 TEST(AudioClip, AMissingSoundIsNoneAndABrokenOneSaysWhichFile) {
@@ -88,12 +117,33 @@ TEST(AudioMixer, VoicesAddUpAtTheirVolumesLoopsWrapAndOneShotsEnd) {
     EXPECT_EQ(mixer.VoiceCount(), 0u);
     EXPECT_EQ(Mixed(mixer, 2), (std::vector<float>{0, 0}));  // silence, not what was there
 
-    // Loud voices together are clamped instead of wrapping round.
+    // Loud voices together are held at the limit instead of clipping.
     mixer.Play(Clip({0.9f}), 1, false);
     mixer.Play(Clip({0.9f}), 1, false);
-    EXPECT_EQ(Mixed(mixer, 1)[0], 1.0f);
+    EXPECT_NEAR(Mixed(mixer, 1)[0], 0.95f, 1e-6f);
     EXPECT_EQ(mixer.Play(nullptr, 1, false), 0u);
     EXPECT_EQ(mixer.Play(Clip({}), 1, false), 0u);
+}
+
+TEST(AudioMixer, ThePileOfTenLoudVoicesIsHeldUnderTheLimitAndTheGainComesBack) {
+    eng::AudioMixer mixer;
+    // A tenth of a second of a full-scale tone, ten times at once: the sum reaches 10.
+    std::vector<float> tone(eng::AudioClip::SAMPLE_RATE / 10);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = std::sin(static_cast<float>(i) * 0.07f);
+    for (int i = 0; i < 10; ++i) mixer.Play(Clip(tone), 1, false);
+    const std::vector<float> loud = Mixed(mixer, tone.size());
+    float peak = 0;
+    for (float v : loud) peak = std::max(peak, std::abs(v));
+    EXPECT_LE(peak, 0.95f + 1e-6f);
+    EXPECT_GT(peak, 0.9f) << "held back, not silenced";
+    // Once the pile has gone, a quiet voice comes through as it is within a few tenths of a
+    // second (80 ms to come most of the way back).
+    Mixed(mixer, eng::AudioClip::SAMPLE_RATE / 2);
+    mixer.Play(Clip(std::vector<float>(8, 0.3f)), 1, false);
+    EXPECT_NEAR(Mixed(mixer, 8)[7], 0.3f, 0.01f);
+    EXPECT_NEAR(mixer.LimiterGain(), 1.0f, 0.02f);
+    // The mixer says what it played.
+    EXPECT_EQ(mixer.StartedCount("test"), 11u);
 }
 
 TEST(AudioOutput, WithoutADeviceTheGameRunsSilentlyWithOneWarning) {

@@ -154,9 +154,12 @@ TEST_F(PlayerTemplateTest, CameraLooksDownAtTheCharacterFromBehind) {
     EXPECT_GT(at.y, 8.0f) << "not above";
     const Vec3 forward = start->Forward();
     ASSERT_LT(forward.y, -0.3f) << "not looking down";
-    // Where the view's centre meets the ground: close to the character.
+    // Where the view's centre meets the ground: a little ahead of the character, so more of
+    // the way ahead is in view than behind him.
     const Vec3 ground = at + forward * (-at.y / forward.y);
-    EXPECT_LT(glm::length(Vec3(ground.x, 0, ground.z)), 3.0f);
+    EXPECT_NEAR(ground.x, 0.0f, 0.01f);
+    EXPECT_GT(ground.z, 1.0f);
+    EXPECT_LT(ground.z, 5.0f);
 }
 
 TEST_F(PlayerTemplateTest, AnimatorDrivesEveryBoneAndFeedsOnItsBeat) {

@@ -11,6 +11,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace hudtest {
@@ -117,11 +118,19 @@ TEST_F(BattleWindowTest, ShowingOneButtonGrowsItAndSnapsTheOthersAway) {
     ASSERT_EQ(Scales(), (std::array<float, 3>{1, 0, 0}));
     Send::SendMsg(SendType::ShowBtn, {true, "Feed"});
     EXPECT_EQ(Scales()[0], 0.0f);  // at once
+    // It grows from nothing, pops a little past its size and settles on it within 0.2 s.
+    engine.Step(FRAME);
+    const float first = Scales()[1];
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 1.0f);
+    float most = first;
+    for (int frame = 1; frame < 11; ++frame) {
+        engine.Step(FRAME);
+        most = std::max(most, Scales()[1]);
+    }
+    EXPECT_GT(most, 1.05f) << "no pop";
+    EXPECT_LT(most, 1.2f);
     Run(0.1f);
-    const float half = Scales()[1];
-    EXPECT_GT(half, 0.0f);
-    EXPECT_LT(half, 1.0f);
-    Run(0.15f);
     EXPECT_EQ(Scales(), (std::array<float, 3>{0, 1, 0}));
 }
 

@@ -132,9 +132,10 @@ TEST(BagScreenshot, CaughtFishArcOverTheFarmerIntoTheTopOfHisThreeCrates) {
     const auto flyingShot = eng::Image::LoadPng(flying);
     ASSERT_TRUE(beforeShot && flyingShot);
     fs::copy_file(flying, fs::temp_directory_path() / "fishfarm_bag_fish_flying.png", fs::copy_options::overwrite_existing);
-    // The crates stand on the farmer's back in the middle of the picture, under his box count:
-    // about 1450 such pixels there, about 700 without crates (his blue overalls).
-    EXPECT_GT(CountIn(*flyingShot, 0.47f, 0.53f, 0.43f, 0.52f, CrateBlue), 1200) << "the stack of crates";
+    // The crates stand on the farmer's back in the middle of the picture, under his box count;
+    // the ones in front of him from the camera are see-through, the top one the fish drop into
+    // stays solid: about 3000 such pixels around it.
+    EXPECT_GT(CountIn(*flyingShot, 0.42f, 0.58f, 0.52f, 0.60f, CrateBlue), 1200) << "the stack of crates";
     // The fish and their companions fill the sky over the farmer (none there before the
     // catch), and come down in the column over his crates, above the pond's far bank (the fish
     // still in the pond wander, so the water is left out).

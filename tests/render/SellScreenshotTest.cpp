@@ -114,11 +114,11 @@ TEST_F(SellScreenshot, TheBoatAtThePierCarriesTheSoldBoxes) {
     const auto loaded = Shot("loaded" + std::to_string(loadedShot) + ".png");
     const auto back = Shot("back.png");
     ASSERT_TRUE(loaded && back);
-    // The boat's deck fills the lower middle of the picture; the crates on it show there, and
+    // The boat's deck fills the lower part of the picture; the crates on it show there, and
     // are gone when it comes back.
-    const long onBoard = CratePixels(*loaded, 0, 1, 0.5f, 0.8f);
+    const long onBoard = CratePixels(*loaded, 0, 1, 0.6f, 0.95f);
     EXPECT_GT(onBoard, 1000) << "four crates on the deck";
-    EXPECT_LT(CratePixels(*back, 0, 1, 0.5f, 0.8f), 50);
+    EXPECT_LT(CratePixels(*back, 0, 1, 0.6f, 0.95f), 50);
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ def Sph(name, pos, scale, color, rot=None, **kw):
 def Cyl(name, pos, scale, color, rot=None, **kw):
     return O(name, pos, rot, scale, [MR("cylinder", color, **kw)])
 
+def SeeThrough(reach):
+    """Fades the object to see-through while it stands between the camera and the farmer;
+    nothing farther than `reach` from its own position counts as in the way."""
+    return {"type": "SeeThroughProxy", "reach": reach}
+
 def Inc(template, name, pos, rot=None, scale=None):
     n = {"template": template, "name": name, "position": list(pos)}
     if rot is not None: n["rotation"] = list(rot)
@@ -98,7 +103,7 @@ def palm():
         Sph("Coconut1", (-0.3, -0.4, 0.1), (0.42, 0.42, 0.42), C["coconut"]),
         Sph("Coconut2", (0.0, -0.38, -0.32), (0.44, 0.44, 0.44), C["coconut"]),
     ])
-    return O("Palm", None, None, None, None, [
+    return O("Palm", None, None, None, [SeeThrough(8.0)], [
         O("Trunk", (0, 0, 0), (0, 0, -9), None, None, segs + [crown]),
     ])
 
@@ -137,7 +142,7 @@ def crate():
     ])
 
 def lamp():
-    return O("Lamp", None, None, None, None, [
+    return O("Lamp", None, None, None, [SeeThrough(4.5)], [
         Cyl("Foot", (0, 0.15, 0), (0.6, 0.15, 0.6), C["lampPost"]),
         Cyl("Post", (0, 1.7, 0), (0.18, 1.6, 0.18), C["lampPost"]),
         Box("Cap", (0, 3.35, 0), (0.7, 0.12, 0.7), C["lampPost"]),
@@ -186,7 +191,7 @@ def buoy():
     ])
 
 def parasol():
-    return O("Parasol", None, None, None, None, [
+    return O("Parasol", None, None, None, [SeeThrough(3.5)], [
         Cyl("Pole", (0, 1.3, 0), (0.12, 1.3, 0.12), "#f4f4f4"),
         O("CanopyA", (0, 2.3, 0), None, (3.0, 0.75, 3.0), [MR("Mesh/Pyramid", C["awningA"])]),
         O("CanopyB", (0, 2.31, 0), (0, 45, 0), (3.0, 0.75, 3.0), [MR("Mesh/Pyramid", C["awningB"])]),

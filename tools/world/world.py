@@ -79,7 +79,20 @@ def house():
         Box("WallLamp", (W / 2 + 0.15, 2.9, 1.45), (0.3, 0.45, 0.3), C["lampGlass"], unlit=True),
         Box("WallLampCap", (W / 2 + 0.15, 3.2, 1.45), (0.4, 0.12, 0.4), C["lampPost"]),
     ]
-    return O("ShopHouse", None, None, None, None, kids)
+    # Each part fades on its own while it hides the farmer: the roof over the walls, the
+    # porch over the door he walks into, the walls and the front.
+    def part_of(name):
+        if name.startswith(("Gable", "Roof", "Ridge", "Chimney", "Smoke")):
+            return "Roof"
+        if name.startswith(("Door", "Step", "Awning", "East", "WallLamp")):
+            return "Porch"
+        return "Body"
+    groups = {"Body": [], "Roof": [], "Porch": []}
+    for kid in kids:
+        groups[part_of(kid["name"])].append(kid)
+    reach = {"Body": 7.0, "Roof": 8.0, "Porch": 8.0}  # from the house's centre
+    return O("ShopHouse", None, None, None, None,
+             [O(name, None, None, None, [SeeThrough(reach[name])], parts) for name, parts in groups.items()])
 
 # ---------------------------------------------------------------- price signs
 def fish_icon(name, pos, colour, scale=1.0):
@@ -126,7 +139,7 @@ def price_sign(kinds, prices, show_enter, hint):
 def shop(name, pos, kinds, prices, show_enter, hint, canvas_pos, trigger_name, trigger_center, trigger_size):
     enter, far = price_sign(kinds, prices, show_enter, hint)
     return O(name, pos, None, None, None, [
-        O("Canvas", canvas_pos, (45, 0, 0), None, None, [enter, far]),
+        O("Canvas", canvas_pos, (45, 0, 0), None, [SeeThrough(3.5)], [enter, far]),
         O("SellFishRoot", (0, 0, 0), None, None, None, [O(k) for k in kinds]),
         O(trigger_name, trigger_center, None, None,
           [{"type": "BoxCollider", "size": list(trigger_size), "isTrigger": True}], layer="Shop"),
@@ -281,14 +294,20 @@ def walkway():
     return O("Walkway", None, None, None, None, kids)
 
 def signpost():
-    return O("Signpost", (-1.9, GRASS_Y, -24.8), None, None, None, [
-        Box("Post", (0, 1.2, 0), (0.22, 2.4, 0.22), C["post"]),
-        Box("BoardShop", (-0.75, 1.9, -0.14), (1.7, 0.5, 0.08), C["woodC"], rot=(0, 0, 4)),
-        O("TextShop", (-0.75, 1.9, -0.2), (0, 0, 4), None,
-          [{"type": "Text3D", "text": "< SHOP", "size": 0.36, "color": C["textDark"]}]),
-        Box("BoardPier", (0.75, 1.35, -0.14), (1.7, 0.5, 0.08), C["woodC"], rot=(0, 0, -4)),
-        O("TextPier", (0.75, 1.35, -0.2), (0, 0, -4), None,
-          [{"type": "Text3D", "text": "PIER >", "size": 0.36, "color": C["textDark"]}]),
+    # Two boards leaning back towards the camera above, with big dark letters on pale wood, so
+    # the way to each shop reads at a glance.
+    tilt = 40
+    def board(name, y, text, lean, dx):
+        return O(name, (dx, y, -0.16), (tilt, 0, lean), None, None, [
+            Box("Plank", (0, 0, 0.06), (2.5, 0.78, 0.1), C["post"]),
+            Box("Face", (0, 0, 0), (2.36, 0.64, 0.06), C["signBoard"]),
+            O("Text", (0, 0, -0.05), None, None,
+              [{"type": "Text3D", "text": text, "size": 0.52, "color": C["textDark"]}]),
+        ])
+    return O("Signpost", (-1.9, GRASS_Y, -24.8), None, None, [SeeThrough(2.5)], [
+        Box("Post", (0, 1.3, 0), (0.24, 2.6, 0.24), C["post"]),
+        board("BoardShop", 2.15, "< SHOP", 3, -1.05),
+        board("BoardPier", 1.3, "PIER >", -3, 1.05),
     ])
 
 def decor():

@@ -1,5 +1,7 @@
 #include "ui/window/BaseWindow.h"
 
+#include "core/launch/SoundCueMgr.h"
+
 #include "core/asset/LocalAssetMgr.h"
 #include "core/asset/Util.h"
 #include "platform/base/Log.h"
@@ -85,8 +87,17 @@ eng::Component* BaseWindow::FindControlOf(const std::string& path, eng::Componen
 }
 
 void BaseWindow::AddClickListener(const eng::Ref<eng::Button>& button, eng::Button::Listener listener) {
-    if (eng::Button* b = button.Get()) clicks.push_back({button, b->AddListener(std::move(listener))});
+    eng::Button* b = button.Get();
+    if (!b) return;
+    // Every tap is heard, after what it does: a switch that turns the sound back on is heard.
+    const std::string sound = ClickSound(*b);
+    clicks.push_back({button, b->AddListener([sound, listener = std::move(listener)] {
+                          listener();
+                          SoundCueMgr::Instance().Play(sound);
+                      })});
 }
+
+std::string BaseWindow::ClickSound(const eng::Button&) const { return TAP_SOUND; }
 
 void BaseWindow::RemoveClicks() {
     for (const Click& click : clicks)
@@ -100,6 +111,7 @@ void BaseWindow::DoOpen() {
     OnPreOpen();
     InitMsg();
     GameObject().SetActive(true);
+    if (const WindowInfo* info = windowInfo(); info && !info->openSound.empty()) SoundCueMgr::Instance().Play(info->openSound);
     PlayOpenAnim();
     AddMask();
 }
@@ -216,11 +228,11 @@ void BaseWindow::PlayOpenAnim() {
             break;
         case OpenAnimType::Position:
             object->SetLocalPosition(info->defaultPos);
-            AfterOpenAnim(eng::Tweens::MoveLocal(object, info->openPos, time).SetUnscaled(true));
+            AfterOpenAnim(eng::Tweens::MoveLocal(object, info->openPos, time).SetEase(info->openEase).SetUnscaled(true));
             break;
         case OpenAnimType::Scale:
             object->SetLocalScale(eng::Vec3(0));
-            AfterOpenAnim(eng::Tweens::Scale(object, eng::Vec3(1), time).SetUnscaled(true));
+            AfterOpenAnim(eng::Tweens::Scale(object, eng::Vec3(1), time).SetEase(info->openEase).SetUnscaled(true));
             break;
         case OpenAnimType::Alpha:
             SetAlpha(0);
@@ -229,7 +241,7 @@ void BaseWindow::PlayOpenAnim() {
         case OpenAnimType::ScaleAndAlpha:
             SetAlpha(0);
             object->SetLocalScale(eng::Vec3(0));
-            AfterOpenAnim(eng::Tweens::Scale(object, eng::Vec3(1), time).SetUnscaled(true));
+            AfterOpenAnim(eng::Tweens::Scale(object, eng::Vec3(1), time).SetEase(info->openEase).SetUnscaled(true));
             fadeTweener = Fade(1);
             break;
         case OpenAnimType::Custom:

@@ -83,6 +83,9 @@ protected:
         });
     }
     void RemoveClicks();
+    // The effect a tap on one of the window's buttons plays: "tap" unless the window says.
+    static constexpr const char* TAP_SOUND = "tap";
+    virtual std::string ClickSound(const eng::Button& button) const;
 
 private:
     eng::Component* FindControlOf(const std::string& path, eng::Component* (*get)(eng::SceneObject&),

@@ -23,6 +23,11 @@ constexpr Names<OpenAnimType, 6> ANIM_NAMES{{{OpenAnimType::None, "None"},
                                              {OpenAnimType::ScaleAndAlpha, "ScaleAndAlpha"},
                                              {OpenAnimType::Custom, "Custom"}}};
 
+constexpr Names<eng::Ease, 4> EASE_NAMES{{{eng::DEFAULT_EASE, "Default"},
+                                          {eng::Ease::OutBack, "OutBack"},
+                                          {eng::Ease::OutElastic, "OutElastic"},
+                                          {eng::Ease::OutBounce, "OutBounce"}}};
+
 // The enumerator named by the field, the default when it is absent; any other text fails
 // with the accepted names, so a typo in a window template is caught when it loads.
 template <class E, std::size_t N>
@@ -50,4 +55,6 @@ void WindowInfo::LoadFields(const eng::Fields& fields) {
     defaultPos = fields.Vector3("defaultPos", eng::Vec3(0));
     openPos = fields.Vector3("openPos", eng::Vec3(0));
     group = fields.Int("group", 0);
+    openEase = ReadEnum(fields, "openEase", EASE_NAMES, eng::DEFAULT_EASE);
+    openSound = fields.String("openSound", "");
 }
