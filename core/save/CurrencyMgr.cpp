@@ -5,6 +5,11 @@
 #include "core/save/LocalSave.h"
 #include "platform/base/Log.h"
 
+namespace {
+// A fresh game (a test's) fills the prices again.
+[[maybe_unused]] const bool pricesClearedOnReset = ISingleton::ClearedOnReset([] { CurrencyMgr::fishGoldDic.clear(); });
+}  // namespace
+
 void CurrencyMgr::Init() {
     m_gold = LocalSave::GetInt(GOLD, 0);
     m_owed = LocalSave::GetInt(OWED_GOLD, 0);
