@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     eng::Log::OpenFile(options.dataDir / "fishfarm.log");
+    // The engine comes first: the store, the content root and the tables are its services,
+    // and it closes the store when it goes.
+    eng::Engine engine;
     eng::SettingsStore::Main().Open(options.dataDir / "settings.db");
     if (options.seed) eng::Random::Seed(*options.seed);
 
@@ -99,7 +102,6 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     {
-        eng::Engine engine;
         eng::LogCapture errors;
         if (!BuildStartScene(options.scene)) return 1;
         std::optional<Bot> bot;
@@ -126,6 +128,5 @@ int main(int argc, char** argv) {
                                  {"exit", exitCode}}}};
         std::cout << summary.dump() << std::endl;
     }
-    eng::SettingsStore::Main().Close();
     return exitCode;
 }

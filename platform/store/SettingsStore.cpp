@@ -15,6 +15,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
+#include "platform/scene/Engine.h"
 
 namespace eng {
 
@@ -201,10 +202,7 @@ SettingsStore::SettingsStore() { OpenMemory(); }
 
 SettingsStore::~SettingsStore() { CloseDatabase(); }
 
-SettingsStore& SettingsStore::Main() {
-  static SettingsStore store;
-  return store;
-}
+SettingsStore& SettingsStore::Main() { return Engine::Get().Service<SettingsStore>(); }
 
 bool SettingsStore::IsOpen() const { return !file.empty(); }
 

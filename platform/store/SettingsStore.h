@@ -77,8 +77,9 @@ public:
   void CommitBatch();
   bool InBatch() const { return batchDepth > 0; }
 
-  // The process-wide store the game uses (opened by the program at start-up in the data
-  // directory as "settings.db"). Works in memory until Open is called.
+  // The engine's store, the one the game uses (opened by the program at start-up in the data
+  // directory as "settings.db"). Works in memory until Open is called; a fresh engine has a
+  // fresh store, and the engine closes it when it goes.
   static SettingsStore& Main();
 
 private:
