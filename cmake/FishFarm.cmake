@@ -39,7 +39,12 @@ function(ff_test name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if("fishapp" IN_LIST ARG_DEPS OR "fishgame" IN_LIST ARG_DEPS)
+    set(test_main ff_test_main_game)
+  else()
+    set(test_main ff_test_main_engine)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${test_main})
   target_compile_definitions(${name} PRIVATE
     FISHFARM_BINARY="$<TARGET_FILE:fishfarm>"
     FISHFARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
