@@ -25,10 +25,11 @@ function(ff_library name)
 endfunction()
 
 # How CTest runs the test programs: "case" gives every test case a process (and a CTest
-# entry) of its own; "program" runs each program's cases in one process, one CTest entry per
-# program and label group (every case starts in a fresh world either way, see
-# tests/support/FreshProcess.h).
-set(FISHFARM_TEST_PROCESSES case CACHE STRING "One process per test case (case) or per test program (program)")
+# entry) of its own; "program" runs the cases of a program that no label names (the quick,
+# in-process ones) in one process and one CTest entry, and the labelled ones (windows, child
+# processes, kills) each in its own as before. Every case starts in a fresh world either way
+# (tests/support/FreshProcess.h).
+set(FISHFARM_TEST_PROCESSES program CACHE STRING "Quick cases in one process per test program (program), or one process per test case (case)")
 set_property(CACHE FISHFARM_TEST_PROCESSES PROPERTY STRINGS case program)
 
 # ff_test(NAME DIR <dir> [THIRD_PARTY_LEAKS] DEPS ... [TIMEOUT seconds] [LABEL_ALL labels ...]
@@ -115,19 +116,11 @@ function(ff_test name)
     list(GET fields 1 group_labels)
     list(GET fields 2 filter)
     string(REPLACE "," ";" group_labels "${group_labels}")
-    if(FISHFARM_TEST_PROCESSES STREQUAL "program")
-      # Whole groups run as long as many cases do.
+    if(FISHFARM_TEST_PROCESSES STREQUAL "program" AND index EQUAL 0 AND NOT ARG_LABEL_ALL)
+      # The cases no label names, in one process: as long as many cases take.
       math(EXPR group_timeout "${timeout} * 20")
-      set(test_name ${name})
-      if(NOT index EQUAL 0)
-        list(JOIN group_labels "_" suffix)
-        set(test_name ${name}_${suffix}_${index})
-      endif()
-      add_test(NAME ${test_name} COMMAND ${name} --gtest_filter=${filter})
-      set_tests_properties(${test_name} PROPERTIES TIMEOUT ${group_timeout} ${environment})
-      if(group_labels)
-        set_tests_properties(${test_name} PROPERTIES LABELS "${group_labels}")
-      endif()
+      add_test(NAME ${name} COMMAND ${name} --gtest_filter=${filter})
+      set_tests_properties(${name} PROPERTIES TIMEOUT ${group_timeout} ${environment})
     else()
       set(list_name ${name}_${index}_TESTS)
       gtest_discover_tests(${name} TEST_FILTER "${filter}" TEST_LIST ${list_name} DISCOVERY_TIMEOUT 60
