@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     eng::Log::OpenFile(options.dataDir / "fishfarm.log");
+    // The folder's lock outlives the engine, which closes the store when it goes.
     std::optional<SaveStartup> save;
+    // The engine comes first: the store, the content root and the tables are its services.
+    eng::Engine engine;
     if (!tape.Replaying()) {
         save.emplace(options.dataDir);
     } else if (!tape.OpenReplayStore(options, error)) {
@@ -116,7 +119,6 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     {
-        eng::Engine engine;
         SaveStartup::RetryEachFrame(engine);
         GamepadActions gamepad;
         tape.BeforeStart(options, GAME_VERSION, driver ? &*driver : nullptr);
@@ -146,6 +148,5 @@ int main(int argc, char** argv) {
                                  {"exit", exitCode}}}};
         std::cout << summary.dump() << std::endl;
     }
-    eng::SettingsStore::Main().Close();
     return exitCode;
 }

@@ -95,17 +95,16 @@ class IdleFarm {
 public:
     IdleFarm() : folder(std::filesystem::temp_directory_path() / ("fishfarm-bench-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(folder);
+        engine = std::make_unique<eng::Engine>();  // first: the store and the tables are its
         eng::SettingsStore::Main().Open(folder / "settings.db");
         eng::Resources::SetRoot(FISHFARM_CONTENT_DIR);
         if (!eng::Resources::LoadLayerTable()) return;
         RegisterAllComponents();
-        engine = std::make_unique<eng::Engine>();
         ready = BuildStartScene("Scene/Main");
         while (ready && eng::Time::TimeSinceStart() < FARM_SETTLE_SECONDS) engine->Step(FRAME);
     }
     ~IdleFarm() {
-        engine.reset();
-        eng::SettingsStore::Main().Close();
+        engine.reset();  // closes the store
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }

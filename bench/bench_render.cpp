@@ -347,6 +347,7 @@ int main(int argc, char** argv) {
     fs::remove_all(dataDir);
     fs::create_directories(dataDir);
     eng::Log::OpenFile(dataDir / "fishfarm.log");
+    eng::Engine engine;  // first: the store and the tables are its
     eng::SettingsStore::Main().Open(dataDir / "settings.db");
     const char* content = std::getenv("FISHFARM_CONTENT");  // as the game reads it
     eng::Resources::SetRoot(content ? content : FISHFARM_CONTENT_DIR);
@@ -355,7 +356,6 @@ int main(int argc, char** argv) {
     if (farm == "whole") RecordWholeFarmBought();
 
     {
-        eng::Engine engine;
         if (!BuildStartScene("Scene/Main")) return 1;
         Steps(SETTLE_FRAMES / 2);
         if (farm == "whole") ScatterEverywhere();

@@ -1,5 +1,6 @@
 #include "player/PressProxy.h"
 
+#include "core/ISingleton.h"
 #include "core/bus/Send.h"
 #include "platform/content/Fields.h"
 #include "platform/input/Input.h"
@@ -15,6 +16,13 @@
 namespace {
 // After the input system has applied the frame's events (and the UI has handed them out).
 constexpr int STEP_HOOK_ORDER = eng::InputSystem::HOOK_ORDER + 100;
+
+// A fresh game (a test's) starts with the joystick let go.
+[[maybe_unused]] const bool inputClearedOnReset = ISingleton::ClearedOnReset([] {
+    PressProxy::Pressing = false;
+    PressProxy::moveOffset = eng::Vec3(0);
+    PressProxy::targetAngle = 0;
+});
 }  // namespace
 
 PressProxy::PlayerStatus PressProxy::ReadPlayer() const {

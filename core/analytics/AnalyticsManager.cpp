@@ -1,5 +1,6 @@
 #include "core/analytics/AnalyticsManager.h"
 
+#include "core/ISingleton.h"
 #include "core/analytics/AnalyticsServiceAdapter.h"
 #include "core/save/LocalSave.h"
 #include "platform/base/Log.h"
@@ -7,6 +8,20 @@
 namespace {
 const std::string GAME = "game";
 }
+
+// A fresh game (a test's) starts with no subscribers, no adapter and no game started.
+const bool AnalyticsManager::clearedOnReset = ISingleton::ClearedOnReset([] {
+    OnGameStartedEvent.Clear();
+    OnGameFinishedEvent.Clear();
+    OnTrackCustomEvent.Clear();
+    OnTrackCustomValueEvent.Clear();
+    OnApplicationFirstLaunchEvent.Clear();
+    OnApplicationLaunchEvent.Clear();
+    OnApplicationResumeEvent.Clear();
+    OnGamePlayed.Clear();
+    HasGameStarted = false;
+    activeAdapter.reset();
+});
 
 const std::vector<AnalyticsProvider>& AnalyticsManager::DefaultProviders() {
     static const std::vector<AnalyticsProvider> providers{AnalyticsProvider::AnalyticsService};

@@ -64,4 +64,5 @@ public:
 
 private:
     static inline std::shared_ptr<AnalyticsServiceAdapter> activeAdapter;
+    static const bool clearedOnReset;  // see ISingleton::ResetAll
 };

@@ -1,10 +1,15 @@
 #include "core/analytics/OrvoSDKBundleBehaviour.h"
 
+#include "core/ISingleton.h"
 #include "core/analytics/AnalyticsManager.h"
 #include "core/analytics/SDKBundle.h"
 #include "platform/base/Log.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Scene.h"
+
+// A fresh game (a test's) logs at the default level until its bundle wakes.
+const bool OrvoSDKBundleBehaviour::clearedOnReset =
+    ISingleton::ClearedOnReset([] { currentLogLevel = OrvoLogLevel::WARNING; });
 
 void OrvoSDKBundleBehaviour::LoadFields(const eng::Fields& fields) {
     const std::string level = fields.String("logLevel", "WARNING");

@@ -21,6 +21,7 @@ protected:
 private:
     static inline eng::Ref<OrvoSDKBundleBehaviour> instance;
     static inline OrvoLogLevel currentLogLevel = OrvoLogLevel::WARNING;
+    static const bool clearedOnReset;  // see ISingleton::ResetAll
 };
 
 // The attribution service's component: it knows the install's attribution token.

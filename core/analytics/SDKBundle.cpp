@@ -1,17 +1,34 @@
 #include "core/analytics/SDKBundle.h"
 
+#include "core/ISingleton.h"
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
+namespace {
+struct LoadedSettings {
+    bool loaded = false;
+    std::optional<SDKBundleSettings> settings;
+};
+LoadedSettings& Loaded() {
+    static LoadedSettings loaded;
+    return loaded;
+}
+// A fresh game (a test's) reads the settings asset again and has no token yet.
+[[maybe_unused]] const bool settingsClearedOnReset = ISingleton::ClearedOnReset([] {
+    Loaded() = {};
+    SDKBundle::token.clear();
+});
+}  // namespace
+
 const SDKBundleSettings* SDKBundle::Settings() {
-    static bool loaded = false;
-    static std::optional<SDKBundleSettings> settings;
-    if (!loaded) {
-        settings = SDKBundleSettings::Load();
-        loaded = true;
+    LoadedSettings& loaded = Loaded();
+    if (!loaded.loaded) {
+        loaded.settings = SDKBundleSettings::Load();
+        loaded.loaded = true;
     }
-    return settings ? &*settings : nullptr;
+    return loaded.settings ? &*loaded.settings : nullptr;
 }
 
 void SDKBundle::OnGameStarted(const std::string& level) { AnalyticsManager::TrackGameStarted(&level, nullptr); }

@@ -1,8 +1,21 @@
 #include "core/refdata/RefRecords.h"
 
+#include "core/refdata/RefDataMgr.h"
 #include "platform/base/Log.h"
 
 #include <cctype>
+
+namespace {
+// A fresh game (a test's) loads the tables again.
+[[maybe_unused]] const bool recordsClearedOnReset = ISingleton::ClearedOnReset([] {
+    RefShop::cacheMap.clear();
+    RefSign::cacheMap.clear();
+    RefTask::cacheMap.clear();
+    RefUnits::cacheMap.clear();
+    RefBase::lineValue.clear();
+    RefDataMgr::pendings = 0;
+});
+}  // namespace
 
 template <class R>
 std::shared_ptr<R> RefRecord<R>::GetRef(int key) {

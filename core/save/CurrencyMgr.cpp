@@ -10,6 +10,9 @@
 
 namespace {
 
+// A fresh game (a test's) fills the prices again.
+[[maybe_unused]] const bool pricesClearedOnReset = ISingleton::ClearedOnReset([] { CurrencyMgr::fishGoldDic.clear(); });
+
 // A stored amount of gold that no play can make below 0 reads (and is stored back) as 0.
 int StoredAmount(const char* key, const char* impossible) {
     const int value = LocalSave::GetInt(key, 0);

@@ -1,6 +1,7 @@
 #include "platform/analytics/AnalyticsService.h"
 
 #include "platform/base/Log.h"
+#include "platform/scene/Engine.h"
 
 namespace eng {
 
@@ -16,10 +17,7 @@ const char* StatusName(ProgressionStatus status) {
 }
 }  // namespace
 
-AnalyticsService& AnalyticsService::Main() {
-    static AnalyticsService service;
-    return service;
-}
+AnalyticsService& AnalyticsService::Main() { return Engine::Get().Service<AnalyticsService>(); }
 
 void AnalyticsService::Initialize(bool withConsent) {
     consent = withConsent;

@@ -22,7 +22,7 @@ struct AnalyticsEvent {
 
 class AnalyticsService {
 public:
-    // The process-wide service.
+    // The engine's service (a fresh engine's has no events).
     static AnalyticsService& Main();
 
     void Initialize(bool consent);

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/content/Resources.h"
+#include "platform/scene/Engine.h"
 
 #include <SDL.h>
 
@@ -12,10 +13,11 @@ namespace eng {
 
 namespace {
 
-std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache;
-    return cache;
-}
+// The engine's decoded clips.
+struct ClipCache {
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
+};
+std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& Cache() { return Engine::Get().Service<ClipCache>().clips; }
 
 // The samples of a WAV file as mono float at the mixer's rate; false with `error` set.
 bool Decode(const std::string& file, std::vector<float>& out, std::string& error) {

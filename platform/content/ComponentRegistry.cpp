@@ -1,13 +1,18 @@
 #include "platform/content/ComponentRegistry.h"
 
+#include "platform/scene/Engine.h"
+
 #include <map>
 
 namespace eng {
 
 namespace {
+// The engine's component types: a fresh engine knows none until they are registered.
+struct ComponentTable {
+    std::map<std::string, ComponentRegistry::Factory, std::less<>> factories;
+};
 std::map<std::string, ComponentRegistry::Factory, std::less<>>& Table() {
-    static std::map<std::string, ComponentRegistry::Factory, std::less<>> table;
-    return table;
+    return Engine::Get().Service<ComponentTable>().factories;
 }
 }  // namespace
 

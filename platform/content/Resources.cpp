@@ -3,6 +3,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
 #include "platform/content/ContentError.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
 
 #include <fstream>
@@ -14,15 +15,17 @@ namespace eng {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path& RootPath() {
+// The engine's content root: a fresh engine reads the content the build was made from.
+struct ContentRoot {
 #ifdef FISHFARM_CONTENT_DIR
-    static fs::path root = FISHFARM_CONTENT_DIR;
+    fs::path root = FISHFARM_CONTENT_DIR;
 #else
-    static fs::path root = "content";
+    fs::path root = "content";
 #endif
-    return root;
-}
-std::size_t templateReads = 0;
+    std::size_t templateReads = 0;
+};
+ContentRoot& Content() { return Engine::Get().Service<ContentRoot>(); }
+fs::path& RootPath() { return Content().root; }
 
 std::optional<std::string> ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -76,7 +79,7 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view resourc
         Log::Error("Cannot read template file " + file->string());
         return nullptr;
     }
-    ++templateReads;
+    ++Content().templateReads;
     try {
         return Template::Parse(std::string(resourcePath), file->lexically_relative(Root().parent_path()).string(), *text);
     } catch (const ContentError& e) {
@@ -121,6 +124,6 @@ bool Resources::LoadLayerTable() {
     return true;
 }
 
-std::size_t Resources::TemplateReads() { return templateReads; }
+std::size_t Resources::TemplateReads() { return Content().templateReads; }
 
 }  // namespace eng

@@ -1,11 +1,13 @@
 #include "platform/input/Screen.h"
 
+#include "platform/scene/Engine.h"
+
 #include <algorithm>
 
 namespace eng {
 
 namespace {
-// The one display of the process.
+// The display of the engine's world: a fresh engine starts at the defaults.
 struct Display {
     int width = Screen::DEFAULT_WIDTH;
     int height = Screen::DEFAULT_HEIGHT;
@@ -13,10 +15,7 @@ struct Display {
     int sleepTimeout = 0;
     bool fullScreen = false;
 };
-Display& TheDisplay() {
-    static Display display;
-    return display;
-}
+Display& TheDisplay() { return Engine::Get().Service<Display>(); }
 }  // namespace
 
 int Screen::Width() { return TheDisplay().width; }

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/content/Resources.h"
+#include "platform/scene/Engine.h"
 
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
@@ -187,8 +188,17 @@ void Font::BuildBox(int top) {
     atlas->version++;
 }
 
+namespace {
+// The engine's default font, read from its content root on first use.
+struct DefaultFont {
+    std::unique_ptr<Font> font;
+};
+}  // namespace
+
 Font& Font::Default() {
-    static std::unique_ptr<Font> font = [] {
+    std::unique_ptr<Font>& font = Engine::Get().Service<DefaultFont>().font;
+    if (font) return *font;
+    font = [] {
         std::unique_ptr<Font> loaded;
         if (auto file = Resources::Locate("fonts/DejaVuSans", {".ttf"})) loaded = Load(*file);
 #ifdef FISHFARM_CONTENT_DIR

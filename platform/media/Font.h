@@ -27,7 +27,7 @@ public:
     static constexpr float BAKE_SIZE = 48.0f;
 
     // The bundled font (content/fonts/DejaVuSans.ttf). When it cannot be read an error is
-    // logged once and the font lays out nothing but boxes.
+    // logged once per engine and the font lays out nothing but boxes. Each engine reads its own.
     static Font& Default();
     // None (with an error line) when the file is missing or not a font.
     static std::unique_ptr<Font> Load(const std::filesystem::path& ttfFile);

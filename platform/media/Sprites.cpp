@@ -1,6 +1,7 @@
 #include "platform/media/Sprites.h"
 
 #include "platform/content/Resources.h"
+#include "platform/scene/Engine.h"
 
 #include <map>
 #include <string>
@@ -8,11 +9,12 @@
 namespace eng {
 
 namespace {
-// Keyed by the file found, so a changed content root never hands out another root's picture.
-std::map<std::string, std::shared_ptr<Image>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Image>, std::less<>> cache;
-    return cache;
-}
+// The engine's pictures, keyed by the file found, so a changed content root never hands out
+// another root's picture.
+struct SpriteCache {
+    std::map<std::string, std::shared_ptr<Image>, std::less<>> pictures;
+};
+std::map<std::string, std::shared_ptr<Image>, std::less<>>& Cache() { return Engine::Get().Service<SpriteCache>().pictures; }
 }  // namespace
 
 std::shared_ptr<Image> Sprites::Load(std::string_view resourcePath) {

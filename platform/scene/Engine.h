@@ -4,7 +4,9 @@
 //   input, fixed steps (0.02 s of game time each), Start/Update, routines, tweens,
 //   freeing destroyed objects, render.
 // Services (physics, tweens, renderer, ...) are made on first use and hook themselves
-// into the phases they need.
+// into the phases they need. The platform's world is among them (the main store, the content
+// root, the layer and component tables, the display, the caches), so a fresh engine starts
+// from the defaults; the log and the random source stay the process's.
 #include "platform/scene/RoutineHost.h"
 #include "platform/scene/Scene.h"
 

@@ -1,12 +1,15 @@
 #include "platform/scene/Layers.h"
 
+#include "platform/scene/Engine.h"
+
 namespace eng {
 
 namespace {
-std::map<std::string, int, std::less<>>& Table() {
-    static std::map<std::string, int, std::less<>> table{{"Default", 0}};
-    return table;
-}
+// The engine's layer table: a fresh engine knows only "Default".
+struct LayerTable {
+    std::map<std::string, int, std::less<>> names{{"Default", 0}};
+};
+std::map<std::string, int, std::less<>>& Table() { return Engine::Get().Service<LayerTable>().names; }
 }  // namespace
 
 void Layers::SetTable(std::map<std::string, int> nameToNumber) {

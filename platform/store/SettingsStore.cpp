@@ -19,6 +19,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
+#include "platform/scene/Engine.h"
 
 namespace eng {
 
@@ -224,10 +225,7 @@ SettingsStore::SettingsStore() { OpenMemory(); }
 
 SettingsStore::~SettingsStore() { CloseDatabase(); }
 
-SettingsStore& SettingsStore::Main() {
-  static SettingsStore store;
-  return store;
-}
+SettingsStore& SettingsStore::Main() { return Engine::Get().Service<SettingsStore>(); }
 
 bool SettingsStore::IsOpen() const { return !file.empty(); }
 

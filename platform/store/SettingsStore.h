@@ -122,8 +122,9 @@ public:
   // of one step, to see what a process killed at that moment would leave.
   void SetBeforeWriteHook(std::function<void(std::string_view key)> hook) { beforeWrite = std::move(hook); }
 
-  // The process-wide store the game uses (opened by the program at start-up in the data
-  // directory as "settings.db"). Works in memory until Open is called.
+  // The engine's store, the one the game uses (opened by the program at start-up in the data
+  // directory as "settings.db"). Works in memory until Open is called; a fresh engine has a
+  // fresh store, and the engine closes it when it goes.
   static SettingsStore& Main();
 
 private:

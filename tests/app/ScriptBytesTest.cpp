@@ -1,6 +1,7 @@
 // Scripts are outside input: whatever bytes a line holds, every line the driver prints is
 // JSON, and a bad command ends the run with an error line, never with a crash.
 #include "app/ScenarioDriver.h"
+#include "platform/scene/Engine.h"
 #include "platform/store/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ std::vector<nlohmann::json> PrintedLines(const std::string& out) {
 }
 
 TEST(ScriptBytes, BytesThatAreNotUtf8StillGiveJsonLines) {
+    eng::Engine engine;  // the store is the engine's
     const std::string bad = "\x9d\xff\xfe";
     const Case cases[] = {
         {"an unknown command", bad + "fly\n", 2, "unknown command: \xef\xbf\xbd"},

@@ -39,6 +39,7 @@ std::vector<float> Mixed(eng::AudioMixer& mixer, std::size_t frames) {
 }  // namespace
 
 TEST(AudioClip, TheShippedSoundsDecodeToMonoAtTheMixersRate) {
+    eng::Engine engine;  // the content root and its clips are the engine's
     eng::Resources::SetRoot(FISHFARM_SOURCE_DIR "/content");
     eng::LogCapture log;
     for (const char* name : {"bgm", "scatter", "feed", "fish_box", "box_pop", "coin_pay", "coin_count", "unlock", "merge", "tap",
@@ -61,6 +62,7 @@ TEST(AudioClip, TheShippedSoundsDecodeToMonoAtTheMixersRate) {
 }
 
 TEST(AudioClip, TheMusicDoesNotRepeatWithinAMinute) {
+    eng::Engine engine;  // the content root and its clips are the engine's
     eng::Resources::SetRoot(FISHFARM_SOURCE_DIR "/content");
     const auto music = eng::AudioClip::Load("Sound/bgm");
     ASSERT_NE(music, nullptr);
@@ -85,6 +87,7 @@ TEST(AudioClip, TheMusicDoesNotRepeatWithinAMinute) {
 }
 
 TEST(AudioClip, AMissingSoundIsNoneAndABrokenOneSaysWhichFile) {
+    eng::Engine engine;  // the content root and its clips are the engine's
     const fs::path root = fs::temp_directory_path() / ("audio-" + std::to_string(::getpid()));
     fs::create_directories(root / "Sound");
     std::ofstream(root / "Sound" / "broken.wav") << "RIFF, but not a sound";

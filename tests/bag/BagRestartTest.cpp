@@ -43,8 +43,8 @@ pid_t ForkGame(const std::filesystem::path& file, Play play) {
     const pid_t child = fork();
     if (child != 0) return child;
     eng::Log::SetEchoToStderr(false);
+    eng::Engine engine;  // first: the store is the engine's
     if (!eng::SettingsStore::Main().Open(file)) _exit(80);
-    eng::Engine engine;
     if (!StartShippedGame(engine)) _exit(81);
     _exit(play(engine));
 }
@@ -60,8 +60,8 @@ TEST_F(BagRestart, TheNextStartCarriesTheSameStackOfBoxes) {
     const int status = WaitFor(child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
+    eng::Engine engine;  // first: the store is the engine's
     ASSERT_TRUE(eng::SettingsStore::Main().Open(file));
-    eng::Engine engine;
     ASSERT_TRUE(StartShippedGame(engine));
     BagMgr& mgr = BagMgr::Instance();
     EXPECT_EQ(mgr.FishBagData()->BoxIndex(), 3);

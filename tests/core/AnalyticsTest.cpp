@@ -4,6 +4,7 @@
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/base/Log.h"
 #include "platform/content/Resources.h"
+#include "platform/scene/Engine.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@ const auto& Events() { return eng::AnalyticsService::Main().Events(); }
 }  // namespace
 
 TEST(Analytics, LevelStartsAreCountedAndReportedAsProgression) {
+    eng::Engine engine;  // the store and the analytics service are the engine's
     AnalyticsManager::Initialize(Enabled(), true);
     SDKBundle::OnGameStarted("1");
     SDKBundle::OnGameStarted("2");
@@ -32,6 +34,7 @@ TEST(Analytics, LevelStartsAreCountedAndReportedAsProgression) {
 }
 
 TEST(Analytics, EventsBeforeInitialisationWaitInOrder) {
+    eng::Engine engine;  // the store and the analytics service are the engine's
     eng::LogCapture log;
     // Subscribed but not initialised yet: the events queue.
     auto adapter = std::make_shared<AnalyticsServiceAdapter>();
@@ -49,6 +52,7 @@ TEST(Analytics, EventsBeforeInitialisationWaitInOrder) {
 }
 
 TEST(Analytics, WithoutConsentEventsAreDropped) {
+    eng::Engine engine;  // the store and the analytics service are the engine's
     auto adapter = std::make_shared<AnalyticsServiceAdapter>();
     adapter->Subscribe();
     SDKBundle::OnGameStarted("1");
@@ -60,6 +64,7 @@ TEST(Analytics, WithoutConsentEventsAreDropped) {
 }
 
 TEST(Analytics, FinishedLevelsStoreTheirRecords) {
+    eng::Engine engine;  // the store and the analytics service are the engine's
     SDKBundle::GameSuccess("3");
     EXPECT_EQ(LocalSave::GetString("OrvoBundle_Level", ""), "3");
     EXPECT_EQ(LocalSave::GetInt("OrvoBundle_SuccessfulGameCount", 0), 1);
@@ -76,6 +81,7 @@ TEST(Analytics, FinishedLevelsStoreTheirRecords) {
 }
 
 TEST(Analytics, CustomEventsReachTheServiceOnlyThroughItsProvider) {
+    eng::Engine engine;  // the store and the analytics service are the engine's
     AnalyticsManager::Initialize(Enabled(), true);
     SDKBundle::TrackCustomEvent("UnlockCount5");
     SDKBundle::TrackCustomEvent("ElsewhereOnly", nullptr, "", {AnalyticsProvider::OrvoAnalytics});
@@ -89,6 +95,7 @@ TEST(Analytics, SwitchedOffMeansNoAdapter) {
 }
 
 TEST(Analytics, SettingsNeverCarrySecretKeys) {
+    eng::Engine engine;  // the content root is the engine's
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("sdk-" + std::to_string(::getpid()));
     fs::create_directories(root / "SDKBundle");

@@ -122,6 +122,7 @@ TEST(Bus, PayloadReadsByPositionAndType) {
 }
 
 TEST(Bus, GoldChangeCarriesChangeAndNewGold) {
+    eng::Engine engine;  // the store is the engine's
     struct Purse {
         std::vector<std::pair<int, int>> seen;
         void OnGoldChange(const Payload& p) { seen.emplace_back(At(p, 0).AsInt(), At(p, 1).AsInt()); }

@@ -1,9 +1,11 @@
 #include "core/refdata/RefEnums.h"
 #include "core/save/LocalSave.h"
+#include "platform/scene/Engine.h"
 
 #include <gtest/gtest.h>
 
 TEST(LocalSave, BoolsAreIntsAndOnlyOneIsTrue) {
+    eng::Engine engine;  // the store is the engine's
     LocalSave::SetInt("flag", 2);
     EXPECT_FALSE(LocalSave::GetBool("flag", true));
     LocalSave::SetInt("flag", 1);
@@ -15,6 +17,7 @@ TEST(LocalSave, BoolsAreIntsAndOnlyOneIsTrue) {
 }
 
 TEST(LocalSave, EnumerationKeysUseTheirNames) {
+    eng::Engine engine;  // the store is the engine's
     LocalSave::SetInt(TaskType::BestScore, 42);
     EXPECT_EQ(LocalSave::GetInt("BestScore", 0), 42);
     EXPECT_EQ(LocalSave::GetInt(TaskType::BestScore, 0), 42);

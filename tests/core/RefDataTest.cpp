@@ -1,6 +1,7 @@
 #include "core/refdata/RefDataMgr.h"
 
 #include "platform/base/Log.h"
+#include "platform/scene/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ TEST(RefData, MissingColumnIsReportedWithTableLine) {
 }
 
 TEST(RefData, StartUpTablesLoadFromContent) {
+    eng::Engine engine;  // the content root is the engine's
     eng::LogCapture log;
     RefDataMgr::Instance().InitBasic();
     EXPECT_EQ(RefDataMgr::pendings, 0);
@@ -88,6 +90,7 @@ TEST(RefData, StartUpTablesLoadFromContent) {
 }
 
 TEST(RefData, MissingTableLeavesTheMapEmpty) {
+    eng::Engine engine;  // the content root is the engine's
     eng::LogCapture log;
     std::map<int, std::shared_ptr<RefSign>> records;
     eng::Resources::SetRoot("/nonexistent-content");

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 int constructed = 0;
 struct Counter : Singleton<Counter> {
@@ -14,11 +17,48 @@ class GameObjectPoolLike : public SingletonMonoBehavior<GameObjectPoolLike> {};
 }  // namespace
 
 TEST(Singleton, PlainInstanceIsMadeOnceOnFirstUse) {
-    EXPECT_EQ(constructed, 0);
+    constructed = 0;  // every test case starts without singletons, whatever ran before it
     Counter& a = Counter::Instance();
     Counter& b = Counter::Instance();
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(constructed, 1);
+}
+
+namespace {
+std::vector<std::string> freed;
+int table = 0;
+struct Older : Singleton<Older> {
+    int value = 0;
+    ~Older() { freed.push_back("older"); }
+};
+struct Latecomer : Singleton<Latecomer> {
+    ~Latecomer() { freed.push_back("latecomer"); }
+};
+struct Newer : Singleton<Newer> {
+    int value = 0;
+    ~Newer() {
+        // The older one is still there while this one goes: it still holds its value.
+        freed.push_back("newer sees " + std::to_string(Older::Instance().value));
+        Latecomer::Instance();  // made while the family goes: freed with it
+    }
+};
+[[maybe_unused]] const bool tableClearedOnReset = ISingleton::ClearedOnReset([] { table = 0; });
+}  // namespace
+
+TEST(Singleton, ResetAllFreesEveryInstanceNewestFirstAndEmptiesTheRegisteredTables) {
+    freed.clear();
+    Older::Instance().value = 4;
+    Newer::Instance().value = 7;
+    table = 3;
+    ISingleton::ResetAll();
+    EXPECT_EQ(freed, (std::vector<std::string>{"newer sees 4", "latecomer", "older"}));
+    EXPECT_EQ(table, 0);
+    // The next use makes a fresh one.
+    EXPECT_EQ(Older::Instance().value, 0);
+    EXPECT_EQ(Newer::Instance().value, 0);
+    freed.clear();
+    Older::Reset();
+    EXPECT_EQ(freed, std::vector<std::string>{"older"});
 }
 
 TEST(Singleton, ComponentInstanceLivesOnANewRootObjectNamedAfterItsClass) {

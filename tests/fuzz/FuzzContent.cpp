@@ -8,15 +8,16 @@
 
 namespace fuzzing {
 
-void UseGameContent() {
-    static const bool ready = [] {
+eng::Engine& UseGameContent() {
+    static eng::Engine* const engine = [] {
         eng::Log::SetEchoToStderr(false);
+        auto* made = new eng::Engine();
         eng::Resources::SetRoot(FISHFARM_CONTENT_DIR);
         if (!eng::Resources::LoadLayerTable()) std::abort();  // the shipped content must load
         RegisterAllComponents();
-        return true;
+        return made;
     }();
-    (void)ready;
+    return *engine;
 }
 
 }  // namespace fuzzing

@@ -14,8 +14,7 @@ FuzzGame& FuzzGame::Get() {
     return *game;
 }
 
-FuzzGame::FuzzGame() {
-    UseGameContent();
+FuzzGame::FuzzGame() : engine(UseGameContent()) {
     if (!BuildStartScene("Scene/Main")) std::abort();  // the shipped game must start
     // The loading screen takes a few seconds of game time before the farm is built.
     for (int frame = 0; frame < START_FRAMES && !LevelMgr::Instance().CurLevelInfo(); ++frame) Step();

@@ -18,7 +18,7 @@ public:
 
 private:
     FuzzGame();
-    eng::Engine engine;
+    eng::Engine& engine;
 };
 
 }  // namespace fuzzing

@@ -9,8 +9,7 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzing::UseGameContent();
-    static eng::Engine* engine = new eng::Engine();  // kept to the end of the process
+    eng::Engine* engine = &fuzzing::UseGameContent();
     std::shared_ptr<const eng::Template> loaded;
     try {
         loaded = eng::Template::Parse("Fuzz/Input", "content/Fuzz/Input.json", fuzzing::Text(data, size));

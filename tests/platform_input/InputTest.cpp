@@ -146,6 +146,7 @@ TEST(Input, ReadingWithoutAnEngineIsHarmless) {
 }
 
 TEST(Screen, DefaultsToTheHeadlessSizeAndNeverGoesBelowOnePixel) {
+    Engine engine;  // the display is the engine's: a fresh one starts at the defaults
     EXPECT_EQ(Screen::Width(), 540);
     EXPECT_EQ(Screen::Height(), 960);
     Screen::SetSize(0, -5);

@@ -1,4 +1,5 @@
 #include "platform/media/Font.h"
+#include "platform/scene/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ int CoverageUnder(const Font& font, const GlyphQuad& q) {
 }  // namespace
 
 TEST(Font, TheBundledFontBakesRealGlyphs) {
+    Engine engine;  // the default font is the engine's
     const Font& font = Font::Default();
     EXPECT_TRUE(font.HasGlyph(U'A'));
     EXPECT_TRUE(font.HasGlyph(U'é'));
@@ -42,6 +44,7 @@ TEST(Font, TheBundledFontBakesRealGlyphs) {
 }
 
 TEST(Font, AdvanceGrowsWithTextAndScalesWithSize) {
+    Engine engine;  // the default font is the engine's
     const Font& font = Font::Default();
     const float one = font.Measure("8", 40).x;
     const float three = font.Measure("888", 40).x;
@@ -57,6 +60,7 @@ TEST(Font, AdvanceGrowsWithTextAndScalesWithSize) {
 }
 
 TEST(Font, LinesStackDownward) {
+    Engine engine;  // the default font is the engine's
     const Font& font = Font::Default();
     const Vec2 one = font.Measure("Wide line", 30);
     const Vec2 two = font.Measure("Wide line\nab", 30);
@@ -72,6 +76,7 @@ TEST(Font, LinesStackDownward) {
 }
 
 TEST(Font, MissingGlyphsAndBrokenBytesDrawBoxesWithoutFailing) {
+    Engine engine;  // the default font is the engine's
     const Font& font = Font::Default();
     EXPECT_FALSE(font.HasGlyph(U'中'));
     const auto chinese = font.Layout("无法获得", 32);

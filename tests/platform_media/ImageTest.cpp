@@ -2,6 +2,7 @@
 #include "platform/content/Resources.h"
 #include "platform/media/Image.h"
 #include "platform/media/Sprites.h"
+#include "platform/scene/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ TEST_F(ImageTest, SavingRefusesEmptyPicturesAndKeepsAnExistingFileOnFailure) {
 }
 
 TEST_F(ImageTest, SpritesComeFromTheContentRootAndAreShared) {
+    Engine engine;  // the content root and the sprites are the engine's
     fs::create_directories(dir / "ui");
     ASSERT_TRUE(Pattern(4, 2).SavePng(dir / "ui" / "coin_02.png"));
     std::ofstream(dir / "ui" / "bad.png") << "nope";

@@ -244,12 +244,12 @@ TEST(MeshRenderer, InlineMeshesAreCheckedAndSharedByCopies) {
 }
 
 TEST(MeshRenderer, MeshFilesLoadOnceAndBrokenOnesAreNamed) {
+    Engine engine;  // first: the content root is the engine's
     TempContent content;
     content.Write("Mesh/Ramp.json", R"({"vertices": [[0,0,0],[0,1,1],[1,0,0],[1,1,1]],
                                         "triangles": [0,1,2, 2,1,3]})");
     content.Write("Mesh/Broken.json", R"({"vertices": [[0,0,0],[0,1,1],[1,0,0]], "triangles": [0,1,7]})");
     content.Write("Mesh/NotJson.json", "{vertices");
-    Engine engine;
     MeshRenderer a, b;
     Load(a, R"({"mesh": "Mesh/Ramp"})");
     Load(b, R"({"mesh": "Ramp"})");
@@ -293,13 +293,13 @@ TEST(Mesh, EveryJsonRefusalNamesTheMeshFile) {
 }
 
 TEST(RenderComponents, TemplatesCanNameThemWithTheirFields) {
+    Engine engine;  // first: the component table and the content root are the engine's
     RegisterRenderComponents();
     for (const char* name : {"Camera", "MeshRenderer", "Light", "Text3D"}) EXPECT_TRUE(ComponentRegistry::Has(name));
     TempContent content;
     content.Write("Pond.json", R"({"name": "Pond", "components": [
         {"type": "MeshRenderer", "mesh": "cylinder", "color": [0.2, 0.5, 0.9, 0.6], "transparent": true},
         {"type": "Light", "color": [1, 0.5, 0], "intensity": 0.5, "ambientColor": [0.1, 0.2, 0.3]}]})");
-    Engine engine;
     auto pond = Resources::LoadTemplate("Pond");
     ASSERT_TRUE(pond);
     SceneObject* o = pond->Instantiate();

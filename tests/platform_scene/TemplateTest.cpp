@@ -40,6 +40,7 @@ protected:
         fs::create_directories((root / rel).parent_path());
         std::ofstream(root / rel) << text;
     }
+    Engine engine;  // the content root and the layer and component tables are its
     fs::path root;
 };
 
@@ -49,7 +50,6 @@ TEST_F(TemplateTest, InstantiatesATreeWithComponentsAndPlacement) {
     Write("Prefab/Mill.json", R"({"name":"Mill","tag":"Shop","layer":"Ground","position":[1,0,0],
         "children":[{"name":"Blade","rotation":[0,90,0],"components":[{"type":"Spinner","speed":3}]},
                     {"name":"Other","active":false}]})");
-    Engine engine;
     auto tpl = Resources::LoadTemplate("Prefab/Mill");
     ASSERT_NE(tpl, nullptr);
     SceneObject* parent = engine.GetScene().CreateObject("Farm");
@@ -70,7 +70,6 @@ TEST_F(TemplateTest, InstantiatesATreeWithComponentsAndPlacement) {
 TEST_F(TemplateTest, IncludedTemplatesCanBeRenamedAndMoved) {
     Write("Prefab/Box.json", R"({"name":"box","children":[{"name":"FishPoint"}]})");
     Write("Prefab/Stack.json", R"({"name":"Stack","children":[{"template":"Prefab/Box","name":"box1","position":[0,1,0]}]})");
-    Engine engine;
     SceneObject* stack = Resources::LoadTemplate("Prefab/Stack")->Instantiate();
     ASSERT_NE(stack->Find("box1/FishPoint"), nullptr);
     EXPECT_FLOAT_EQ(stack->Find("box1")->LocalPosition().y, 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/scene/Engine.h"
 #include "tests/platform_store/StoreTestSupport.h"
 
 namespace {
@@ -237,6 +238,7 @@ TEST_F(SettingsStoreTest, CloseFallsBackToAnEmptyMemoryStoreAndReopenSeesTheFile
 }
 
 TEST(SettingsStoreMainTest, WorksInMemoryUntilOpenedAndTheFileWins) {
+  eng::Engine engine;  // the main store is the engine's: a fresh engine has a fresh one
   std::string pattern = (std::filesystem::temp_directory_path() / "fishfarm-main-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path dir = pattern;

@@ -84,8 +84,8 @@ protected:
         close(up[0]);
         close(down[1]);
         eng::Log::SetEchoToStderr(false);
+        eng::Engine engine;  // first: the store is the engine's
         if (!eng::SettingsStore::Main().Open(file)) _exit(80);
-        eng::Engine engine;
         if (!bagtest::StartShippedGame(engine)) _exit(81);
         beforeFrames();
         SendInt(up[1], -1);
