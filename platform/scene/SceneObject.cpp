@@ -149,13 +149,11 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
 // --- Transform ---------------------------------------------------------------------------
 
 void SceneObject::MarkTransformDirty() {
-    // A dirty node's subtree is dirty already and nobody has read it since: stop there.
-    if (worldDirty) {
-        version = scene->NextTransformVersion();
-        return;
-    }
-    worldDirty = true;
     version = scene->NextTransformVersion();
+    // Everything here is out of date already, so is everything below, and nobody has read it
+    // since: stop there.
+    if (staleParts == ALL_WORLD_PARTS) return;
+    staleParts = ALL_WORLD_PARTS;
     for (const auto& child : children) child->MarkTransformDirty();
 }
 
@@ -175,11 +173,11 @@ void SceneObject::SetLocalScale(Vec3 value) {
 }
 
 const Mat4& SceneObject::LocalToWorld() const {
-    if (worldDirty) {
+    if (staleParts & WORLD_MATRIX) {
         Mat4 local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                      glm::scale(Mat4(1.0f), localScale);
         worldMatrix = parent ? parent->LocalToWorld() * local : local;
-        worldDirty = false;
+        staleParts &= ~WORLD_MATRIX;
     }
     return worldMatrix;
 }
@@ -197,12 +195,16 @@ Vec3 SafeInverseScale(Vec3 s) {
 
 }  // namespace
 
-Mat4 SceneObject::WorldToLocal() const {
-    // The inverse built from the parts (scale, rotation, translation, then the parent's), exact
-    // for every regular transform and finite for a collapsed one.
-    const Mat4 local = glm::scale(Mat4(1.0f), SafeInverseScale(localScale)) * glm::mat4_cast(glm::inverse(localRotation)) *
-                       glm::translate(Mat4(1.0f), -localPosition);
-    return parent ? local * parent->WorldToLocal() : local;
+const Mat4& SceneObject::WorldToLocal() const {
+    if (staleParts & WORLD_INVERSE) {
+        // The inverse built from the parts (scale, rotation, translation, then the parent's),
+        // exact for every regular transform and finite for a collapsed one.
+        const Mat4 local = glm::scale(Mat4(1.0f), SafeInverseScale(localScale)) *
+                           glm::mat4_cast(glm::inverse(localRotation)) * glm::translate(Mat4(1.0f), -localPosition);
+        inverseWorldMatrix = parent ? local * parent->WorldToLocal() : local;
+        staleParts &= ~WORLD_INVERSE;
+    }
+    return inverseWorldMatrix;
 }
 
 Vec3 SceneObject::Position() const { return Vec3(LocalToWorld()[3]); }
@@ -211,7 +213,13 @@ void SceneObject::SetPosition(Vec3 world) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
 }
 
-Quat SceneObject::Rotation() const { return parent ? glm::normalize(parent->Rotation() * localRotation) : localRotation; }
+Quat SceneObject::Rotation() const {
+    if (staleParts & WORLD_ROTATION) {
+        cachedRotation = parent ? glm::normalize(parent->Rotation() * localRotation) : localRotation;
+        staleParts &= ~WORLD_ROTATION;
+    }
+    return cachedRotation;
+}
 
 void SceneObject::SetRotation(Quat world) {
     SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * world : world);
@@ -222,7 +230,13 @@ void SceneObject::SetPositionAndRotation(Vec3 world, Quat rotation) {
     SetPosition(world);
 }
 
-Vec3 SceneObject::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }
+Vec3 SceneObject::LossyScale() const {
+    if (staleParts & WORLD_SCALE) {
+        cachedScale = parent ? parent->LossyScale() * localScale : localScale;
+        staleParts &= ~WORLD_SCALE;
+    }
+    return cachedScale;
+}
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
 Vec3 SceneObject::InverseTransformPoint(Vec3 world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }

@@ -79,8 +79,11 @@ public:
     void SetPositionAndRotation(Vec3 world, Quat rotation);
     Vec3 LossyScale() const;
 
+    // The world placement is kept once worked out and worked out again only after this
+    // object or an ancestor has moved, so reading it costs nothing in a frame where nothing
+    // above the object changed.
     const Mat4& LocalToWorld() const;
-    Mat4 WorldToLocal() const;
+    const Mat4& WorldToLocal() const;
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const;
@@ -181,8 +184,16 @@ private:
     Vec3 localPosition{0, 0, 0};
     Quat localRotation = IDENTITY_ROTATION;
     Vec3 localScale{1, 1, 1};
+    // What is worked out from the local placements up the parent chain, each part kept until
+    // this object or an ancestor moves. A part out of date here is out of date in every
+    // descendant too, so marking stops at an object whose parts are all out of date already.
+    enum WorldPart : std::uint8_t { WORLD_MATRIX = 1, WORLD_INVERSE = 2, WORLD_ROTATION = 4, WORLD_SCALE = 8 };
+    static constexpr std::uint8_t ALL_WORLD_PARTS = WORLD_MATRIX | WORLD_INVERSE | WORLD_ROTATION | WORLD_SCALE;
     mutable Mat4 worldMatrix{1.0f};
-    mutable bool worldDirty = true;
+    mutable Mat4 inverseWorldMatrix{1.0f};
+    mutable Quat cachedRotation = IDENTITY_ROTATION;
+    mutable Vec3 cachedScale{1, 1, 1};
+    mutable std::uint8_t staleParts = ALL_WORLD_PARTS;
     std::uint64_t version = 0;
 };
 

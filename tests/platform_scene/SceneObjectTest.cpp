@@ -2,9 +2,13 @@
 #include "platform/scene/Math.h"
 #include "platform/scene/Time.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 #include <string>
 #include <vector>
@@ -102,6 +106,79 @@ TEST(SceneObject, PlacingUnderAParentScaledToNothingStaysFinite) {
         pond->SetLocalScale({1, 1, 1});
         ExpectNear(fish->Position(), {-5, -3, -17});
         ExpectNear(other->Position(), {-4, -2, -16});
+    }
+}
+
+// The world placement is kept between reads, in parts (matrix, inverse, rotation, scale): a
+// move anywhere up the chain must reach every part of every descendant, whichever of them
+// were read since, and a read must give what working it out afresh gives.
+TEST(SceneObject, KeptWorldPlacementFollowsEveryMoveAboveIt) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SceneObject* farm = scene.CreateObject("Farm");
+    SceneObject* pond = scene.CreateObject("Pond", farm);
+    SceneObject* fish = scene.CreateObject("Fish", pond);
+    pond->SetLocalPosition({3, 0, 0});
+    fish->SetLocalPosition({0, 0, 2});
+    fish->SetLocalEulerAngles({0, 30, 0});
+    // What each part must read, worked out from the local placements alone.
+    const auto fresh = [&] {
+        Mat4 world(1.0f);
+        Quat rotation = IDENTITY_ROTATION;
+        Vec3 scale(1);
+        std::vector<const SceneObject*> chain;
+        for (const SceneObject* o = fish; o; o = o->Parent()) chain.insert(chain.begin(), o);
+        for (const SceneObject* o : chain) {
+            world = world * glm::translate(Mat4(1.0f), o->LocalPosition()) * glm::mat4_cast(o->LocalRotation()) *
+                    glm::scale(Mat4(1.0f), o->LocalScale());
+            rotation = glm::normalize(rotation * o->LocalRotation());
+            scale *= o->LocalScale();
+        }
+        return std::make_tuple(world, rotation, scale);
+    };
+    const auto expectFresh = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const auto [world, rotation, scale] = fresh();
+        ExpectNear(fish->Position(), Vec3(world[3]));
+        ExpectNear(fish->Forward(), rotation * Vec3(0, 0, 1));
+        ExpectNear(fish->LossyScale(), scale);
+        ExpectNear(fish->InverseTransformPoint(Vec3(world[3])), Vec3(0));
+        ExpectNear(fish->InverseTransformPoint(Vec3(world * Vec4(1, 2, 3, 1))), Vec3(1, 2, 3));
+    };
+    struct Read {
+        const char* what;
+        std::function<void()> read;  // the one part read before the move
+    };
+    const std::vector<Read> reads = {
+        {"the matrix", [&] { (void)fish->Position(); }},
+        {"the rotation", [&] { (void)fish->Rotation(); }},
+        {"the scale", [&] { (void)fish->LossyScale(); }},
+        {"the inverse", [&] { (void)fish->InverseTransformPoint(Vec3(0)); }},
+        {"nothing", [] {}},
+    };
+    float turn = 0;
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.what);
+        // Each move below comes after a move and a read of that one part alone.
+        const auto readAfterAMove = [&] {
+            fish->SetLocalPosition(fish->LocalPosition() + Vec3(0.5f, 0, 0));
+            r.read();
+        };
+        readAfterAMove();
+        turn += 25;
+        farm->SetEulerAngles({0, turn, 0});  // the top of the chain turns
+        expectFresh("the farm turned");
+        readAfterAMove();
+        farm->SetLocalScale(Vec3(1 + turn / 100));
+        readAfterAMove();
+        pond->SetLocalPosition(pond->LocalPosition() + Vec3(0, 1, 0));  // the middle moves
+        expectFresh("the farm grew and the pond moved");
+        readAfterAMove();
+        pond->SetParent(nullptr, false);  // the pond leaves the farm, then comes back
+        expectFresh("the pond left the farm");
+        readAfterAMove();
+        pond->SetParent(farm, false);
+        expectFresh("the pond came back");
     }
 }
 
