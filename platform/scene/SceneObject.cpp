@@ -57,7 +57,8 @@ void SceneObject::SetSiblingIndex(int index) {
     list.erase(list.begin() + current);
     const int target = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + target, std::move(self));
-    scene->StructureChanged();
+    if (!parent) ++scene->rootOrderVersion;
+    scene->StructureChanged(parent);
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -80,7 +81,7 @@ std::string SceneObject::Path() const {
 void SceneObject::SetActive(bool on) {
     if (destroyed || activeSelf == on) return;
     activeSelf = on;
-    scene->StructureChanged();
+    scene->StructureChanged(this);
     RefreshActiveInHierarchy(parent ? parent->activeInHierarchy : true);
 }
 
@@ -123,10 +124,12 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     const Vec3 worldScale = LossyScale();
 
     auto self = shared_from_this();
+    scene->StructureChanged(parent);  // the old parent loses a child
     DetachFromParent();
     parent = newParent;
     (newParent ? newParent->children : scene->roots).push_back(self);
-    scene->StructureChanged();
+    scene->StructureChanged(this);  // its parent changed, and the new parent gains a child
+    if (newParent) newParent->ownStructureVersion = subtreeStructureVersion;
 
     if (worldPositionStays) {
         if (parent) {
@@ -275,7 +278,7 @@ Component* SceneObject::Attach(std::shared_ptr<Component> component) {
 void Component::SetEnabled(bool on) {
     if (enabled == on || destroyed) return;
     enabled = on;
-    owner->scene->StructureChanged();
+    owner->scene->StructureChanged(owner);
     if (!owner->live || !owner->activeInHierarchy) return;
     if (on)
         SceneHooks::NotifyEnable(*this);

@@ -59,6 +59,11 @@ public:
     bool IsChildOf(const SceneObject* ancestor) const;  // true for itself too
     // "Root/Child/Grandchild" from the scene root.
     std::string Path() const;
+    // The scene's structure version (see Scene) of the last change of shape at this object
+    // itself (its components, its active flag, its parent, the order or number of its
+    // children), and of the last one at it or anywhere below it.
+    std::uint64_t OwnStructureVersion() const { return ownStructureVersion; }
+    std::uint64_t StructureVersion() const { return subtreeStructureVersion; }
 
     // --- Transform -------------------------------------------------------------------
     Vec3 LocalPosition() const { return localPosition; }
@@ -176,6 +181,8 @@ private:
     bool keepAcrossLoads = false;
     bool live = false;  // hooks run (false while a template is being assembled)
     std::uint64_t listenerVersion = 0;
+    std::uint64_t ownStructureVersion = 0;
+    std::uint64_t subtreeStructureVersion = 0;
 
     SceneObject* parent = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children;
