@@ -5,10 +5,21 @@
 
 namespace eng {
 
+namespace {
+
+// A turn about one axis. Most turns of a bone or a tile are about one axis only, and a turn
+// of +0 degrees is the identity exactly, without the sine and cosine.
+Quat TurnAbout(float degrees, Vec3 axis) {
+    if (degrees == 0 && !std::signbit(degrees)) return IDENTITY_ROTATION;
+    return glm::angleAxis(degrees * DEG2RAD, axis);
+}
+
+}  // namespace
+
 Quat QuatFromEuler(Vec3 e) {
-    const Quat yaw = glm::angleAxis(e.y * DEG2RAD, Vec3(0, 1, 0));
-    const Quat pitch = glm::angleAxis(e.x * DEG2RAD, Vec3(1, 0, 0));
-    const Quat roll = glm::angleAxis(e.z * DEG2RAD, Vec3(0, 0, 1));
+    const Quat yaw = TurnAbout(e.y, Vec3(0, 1, 0));
+    const Quat pitch = TurnAbout(e.x, Vec3(1, 0, 0));
+    const Quat roll = TurnAbout(e.z, Vec3(0, 0, 1));
     return glm::normalize(yaw * pitch * roll);
 }
 
