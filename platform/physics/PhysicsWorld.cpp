@@ -33,6 +33,9 @@ struct PhysicsEntry {
     bool inStaticGroup = false;  // broadphase group of colliders without a body
     Vec3 halfExtents{-1};
     Vec3 aabbMin{0}, aabbMax{0};     // exact world bounds
+    Vec3 center{0};                  // of the turned box
+    float innerRadius = 0;           // of the sphere inside the box, and of the one around it
+    float outerRadius = 0;
     Vec3 fatMin{1}, fatMax{-1};      // what the broadphase holds: the bounds with room to move
     std::uint64_t changedGeneration = 0;  // when its box last moved or changed shape
     // What the components of its object and its body's object want to hear, as of the
@@ -53,9 +56,14 @@ namespace {
 // Rays are cut at this length: Bullet works in single precision and needs an end point.
 constexpr float MAX_RAY_DISTANCE = 100000.0f;
 // The broadphase keeps each box's bounds grown by this much and is told only when the box
-// leaves them: a fish swimming 0.04 a step then updates the tree about every dozen steps
-// instead of every step, which is most of what a contact pass costs.
-constexpr float FAT_MARGIN = 0.5f;
+// leaves them: a fish swimming 0.04 a step then updates the tree about every two dozen steps
+// instead of every step, which is most of what a contact pass costs. (The pairs it finds in
+// excess end at the exact bounds test.)
+constexpr float FAT_MARGIN = 1.0f;
+// Two boxes whose inscribed spheres overlap by more than this share of their radii touch, and
+// two whose enclosing spheres stay this much apart do not, without the exact test. The margin
+// keeps both answers well clear of the touching boundary, where the exact test decides.
+constexpr float SPHERE_SLACK = 1e-3f;
 
 bool Inside(Vec3 lo, Vec3 hi, Vec3 outerLo, Vec3 outerHi) {
     return lo.x >= outerLo.x && lo.y >= outerLo.y && lo.z >= outerLo.z && hi.x <= outerHi.x && hi.y <= outerHi.y &&
@@ -268,6 +276,9 @@ struct PhysicsWorld::Impl {
             e.halfExtents = box.halfExtents;
         }
         e.body->setWorldTransform(TransformOf(box));
+        e.center = box.center;
+        e.innerRadius = std::min({box.halfExtents.x, box.halfExtents.y, box.halfExtents.z});
+        e.outerRadius = glm::length(box.halfExtents);
         const Bounds bounds = box.AxisAlignedBounds();
         e.aabbMin = bounds.Min();
         e.aabbMax = bounds.Max();
@@ -328,8 +339,15 @@ struct PhysicsWorld::Impl {
         return (LayersFor(a.wants, kind) & b.layerBit) != 0 || (LayersFor(b.wants, kind) & a.layerBit) != 0;
     }
 
-    // Exact test of two boxes whose bounds overlap.
+    // Exact test of two boxes whose bounds overlap; spheres in and around the boxes answer
+    // first where they can (two fish side by side, or a fish passing another's corner).
     bool Touching(const PhysicsEntry& a, const PhysicsEntry& b) const {
+        const Vec3 apart = a.center - b.center;
+        const float distance2 = glm::dot(apart, apart);
+        const float inner = (a.innerRadius + b.innerRadius) * (1 - SPHERE_SLACK);
+        if (distance2 < inner * inner) return true;
+        const float outer = (a.outerRadius + b.outerRadius) * (1 + SPHERE_SLACK);
+        if (distance2 > outer * outer) return false;
         return BoxesTouch(*a.shape, a.body->getWorldTransform(), *b.shape, b.body->getWorldTransform());
     }
 
