@@ -4,6 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Layers.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
@@ -27,6 +28,8 @@ struct PhysicsEntry {
     std::uint64_t syncedVersion = 0;
     bool shapeDirty = true;
     bool bodyDirty = true;
+    PhysicsEntry* nextOnObject = nullptr;  // the other colliders registered on its object
+    std::uint64_t syncStamp = 0;           // the sync that last looked at it
     Rigidbody* rigidbody = nullptr;
     SceneObject* bodyObject = nullptr;       // current as of the last sync
     std::weak_ptr<SceneObject> bodyWeak;     // the same, safe to read after it is freed
@@ -203,6 +206,15 @@ struct PhysicsWorld::Impl {
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
 
     std::vector<std::unique_ptr<PhysicsEntry>> entries;  // registration order
+    // What a sync looks at: the colliders of the watched objects that changed, those whose
+    // shape or body changed, and those whose body sits on another object (whose listeners
+    // may change); nothing else can have changed since the last sync.
+    std::unordered_map<const SceneObject*, PhysicsEntry*> byObject;  // first of each object's list
+    std::vector<PhysicsEntry*> reshaped;
+    std::vector<PhysicsEntry*> bodiesElsewhere;
+    std::vector<SceneObject*> changedObjects;
+    std::vector<PhysicsEntry*> toSync;
+    std::uint64_t syncCount = 0;
     std::uint64_t nextSeq = 0;
     std::uint64_t generation = 0;
     // The generation of the last contact pass, and whether a collider changed body since:
@@ -259,9 +271,13 @@ struct PhysicsWorld::Impl {
         // so whoever heard an enter also hears its exit.
         EndContactsOf(e, false);
         pairsChanged = true;
+        const bool wasElsewhere = e.bodyObject && e.bodyObject != e.object;
         e.rigidbody = body;
         e.bodyObject = owner;
         e.bodyWeak = owner ? owner->weak_from_this() : std::weak_ptr<SceneObject>();
+        const bool elsewhere = owner && owner != e.object;
+        if (elsewhere && !wasElsewhere) bodiesElsewhere.push_back(&e);
+        if (wasElsewhere && !elsewhere) std::erase(bodiesElsewhere, &e);
         ReadWants(e);
         if ((e.rigidbody == nullptr) != e.inStaticGroup && e.body->getBroadphaseHandle()) {
             world.removeCollisionObject(e.body.get());
@@ -323,6 +339,36 @@ struct PhysicsWorld::Impl {
             e.layerBit = bit;
             pairsChanged = true;
         }
+    }
+
+    void Due(PhysicsEntry& e) {
+        if (e.syncStamp == syncCount) return;
+        e.syncStamp = syncCount;
+        toSync.push_back(&e);
+    }
+
+    // Brings every collider that may have changed up to date, in registration order, as a
+    // walk over all of them would. When most of them may have changed (a thousand fish
+    // swimming), the walk is what it does.
+    void SyncChanged(Scene& scene) {
+        ++syncCount;
+        scene.TakeChangedWatched(changedObjects);
+        if (changedObjects.size() + reshaped.size() >= entries.size() / 2) {
+            reshaped.clear();
+            for (auto& e : entries) Sync(*e);
+            return;
+        }
+        toSync.clear();
+        for (const SceneObject* o : changedObjects)
+            if (auto it = byObject.find(o); it != byObject.end())
+                for (PhysicsEntry* e = it->second; e; e = e->nextOnObject) Due(*e);
+        for (PhysicsEntry* e : reshaped) Due(*e);
+        reshaped.clear();
+        for (PhysicsEntry* e : bodiesElsewhere)
+            if (e->bodyObject->ListenerVersion() != e->bodyListeners) Due(*e);
+        const auto bySeq = [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->seq < b->seq; };
+        if (!std::is_sorted(toSync.begin(), toSync.end(), bySeq)) std::sort(toSync.begin(), toSync.end(), bySeq);
+        for (PhysicsEntry* e : toSync) Sync(*e);
     }
 
     bool Qualifies(const PhysicsEntry& a, const PhysicsEntry& b) const {
@@ -595,6 +641,7 @@ PhysicsWorld::~PhysicsWorld() {
     engine->RemoveHook(fixedHook);
     for (auto& e : impl->entries) {
         impl->world.removeCollisionObject(e->body.get());
+        e->object->Unwatch();
         e->collider->entry = nullptr;
         e->collider->world = nullptr;
     }
@@ -622,6 +669,10 @@ void PhysicsWorld::Register(Collider& collider) {
     impl->AddToBroadphase(e);
     collider.entry = &e;
     collider.world = this;
+    PhysicsEntry*& first = impl->byObject[e.object];
+    e.nextOnObject = first;
+    first = &e;
+    e.object->Watch();
     impl->entries.push_back(std::move(entry));
 }
 
@@ -632,22 +683,35 @@ void PhysicsWorld::Unregister(Collider& collider) {
     impl->world.removeCollisionObject(e->body.get());
     collider.entry = nullptr;
     collider.world = nullptr;
+    e->object->Unwatch();
+    auto on = impl->byObject.find(e->object);
+    for (PhysicsEntry** link = &on->second; *link; link = &(*link)->nextOnObject)
+        if (*link == e) {
+            *link = e->nextOnObject;
+            break;
+        }
+    if (!on->second) impl->byObject.erase(on);
+    std::erase(impl->reshaped, e);
+    std::erase(impl->bodiesElsewhere, e);
     auto& list = impl->entries;
     list.erase(std::find_if(list.begin(), list.end(), [e](const auto& p) { return p.get() == e; }));
 }
 
 void PhysicsWorld::ShapeChanged(Collider& collider) {
-    if (collider.entry) collider.entry->shapeDirty = true;
+    if (!collider.entry) return;
+    collider.entry->shapeDirty = true;
+    impl->reshaped.push_back(collider.entry);
 }
 
 void PhysicsWorld::BodyChanged(SceneObject& object) {
     for (Collider* c : object.GetComponentsInChildren<Collider>(true))
-        if (c->entry) c->entry->bodyDirty = true;
+        if (c->entry) {
+            c->entry->bodyDirty = true;
+            impl->reshaped.push_back(c->entry);
+        }
 }
 
-void PhysicsWorld::SyncTransforms() {
-    for (auto& e : impl->entries) impl->Sync(*e);
-}
+void PhysicsWorld::SyncTransforms() { impl->SyncChanged(engine->GetScene()); }
 
 void PhysicsWorld::FixedStep() {
     if (impl->delivering) {

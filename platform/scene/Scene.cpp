@@ -79,6 +79,10 @@ void Scene::MarkDestroyed(SceneObject& object) {
         Delist(*c);
     }
     object.destroyed = true;
+    if (object.changeListed) {
+        std::erase(changedWatched, &object);
+        object.changeListed = false;
+    }
     --objectCount;
     for (const auto& child : object.children) MarkDestroyed(*child);
 }
@@ -143,6 +147,12 @@ void Scene::Reload() {
 void Scene::RegisterComponent(Component& component) {
     component.orderInScene = ++componentCounter;
     StructureChanged(&component.GameObject());
+}
+
+void Scene::TakeChangedWatched(std::vector<SceneObject*>& out) {
+    out.clear();
+    out.swap(changedWatched);
+    for (SceneObject* o : out) o->changeListed = false;
 }
 
 void Scene::StructureChanged(SceneObject* object) {

@@ -71,6 +71,10 @@ public:
     // (the UI layout) can skip the walk while it stays the same; SceneObject's
     // StructureVersion and OwnStructureVersion tell it which part of the tree changed.
     std::uint64_t StructureVersion() const { return structureVersion; }
+    // The watched objects (SceneObject::Watch) that moved, changed layer or changed listeners
+    // since the last call, each once, in the order they first changed; the list starts again.
+    void TakeChangedWatched(std::vector<SceneObject*>& out);
+
     // Bumped when the roots change order among themselves (a root made or destroyed leaves
     // the order of the others as it was).
     std::uint64_t RootOrderVersion() const { return rootOrderVersion; }
@@ -102,6 +106,7 @@ private:
     std::uint64_t transformCounter = 0;
     std::uint64_t structureVersion = 0;
     std::uint64_t rootOrderVersion = 0;
+    std::vector<SceneObject*> changedWatched;  // alive: a destroyed object leaves the list
     bool tearingDown = false;
 };
 

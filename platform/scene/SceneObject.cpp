@@ -151,28 +151,37 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
 
 // --- Transform ---------------------------------------------------------------------------
 
-void SceneObject::MarkTransformDirty() {
+void SceneObject::Changed() {
+    if (watchers == 0 || changeListed) return;
+    changeListed = true;
+    scene->changedWatched.push_back(this);
+}
+
+void SceneObject::MarkTransformDirty(std::uint8_t parts) {
     version = scene->NextTransformVersion();
+    // Before the stop below: a watched object out of date already was listed when it went
+    // out of date (its watcher reads it when it takes the list).
+    Changed();
     // Everything here is out of date already, so is everything below, and nobody has read it
     // since: stop there.
-    if (staleParts == ALL_WORLD_PARTS) return;
-    staleParts = ALL_WORLD_PARTS;
-    for (const auto& child : children) child->MarkTransformDirty();
+    if ((staleParts & parts) == parts) return;
+    staleParts |= parts;
+    for (const auto& child : children) child->MarkTransformDirty(parts);
 }
 
 void SceneObject::SetLocalPosition(Vec3 value) {
     localPosition = value;
-    MarkTransformDirty();
+    MarkTransformDirty(MOVED_PARTS);
 }
 
 void SceneObject::SetLocalRotation(Quat value) {
     localRotation = glm::normalize(value);
-    MarkTransformDirty();
+    MarkTransformDirty(TURNED_PARTS);
 }
 
 void SceneObject::SetLocalScale(Vec3 value) {
     localScale = value;
-    MarkTransformDirty();
+    MarkTransformDirty(SCALED_PARTS);
 }
 
 const Mat4& SceneObject::LocalToWorld() const {
@@ -210,7 +219,26 @@ const Mat4& SceneObject::WorldToLocal() const {
     return inverseWorldMatrix;
 }
 
-Vec3 SceneObject::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 SceneObject::Position() const {
+    if (staleParts & WORLD_POSITION) {
+        if (!(staleParts & WORLD_MATRIX)) {
+            cachedPosition = Vec3(worldMatrix[3]);
+        } else {
+            // The last column of the world matrix without the rest of it, in the same sums:
+            // the local matrix's last column is the local position (a zero of either sign
+            // comes out as +0), and the parent's matrix takes it as it takes that column.
+            const Vec4 local(localPosition + Vec3(0.0f), 1.0f);
+            if (parent) {
+                const Mat4& m = parent->LocalToWorld();
+                cachedPosition = Vec3(m[0] * local[0] + m[1] * local[1] + m[2] * local[2] + m[3] * local[3]);
+            } else {
+                cachedPosition = Vec3(local);
+            }
+        }
+        staleParts &= ~WORLD_POSITION;
+    }
+    return cachedPosition;
+}
 
 void SceneObject::SetPosition(Vec3 world) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
@@ -251,8 +279,6 @@ void SceneObject::LookAt(Vec3 worldTarget, Vec3 up) {
     if (glm::length(forward) < 1e-6f) return;
     SetRotation(LookRotation(forward, up));
 }
-
-std::uint64_t SceneObject::TransformVersion() const { return version; }
 
 // --- Components --------------------------------------------------------------------------
 

@@ -30,7 +30,11 @@ public:
     void SetTag(std::string value) { tag = std::move(value); }
     bool CompareTag(std::string_view value) const { return tag == value; }
     int Layer() const { return layer; }
-    void SetLayer(int value) { layer = value; }
+    void SetLayer(int value) {
+        if (value == layer) return;
+        layer = value;
+        Changed();
+    }
 
     // Own flag, and the effective flag (own flag and every ancestor's).
     bool ActiveSelf() const { return activeSelf; }
@@ -99,7 +103,7 @@ public:
     // Turns +z towards the world point.
     void LookAt(Vec3 worldTarget, Vec3 up = Vec3(0, 1, 0));
     // Bumped on every change of this object's or an ancestor's placement.
-    std::uint64_t TransformVersion() const;
+    std::uint64_t TransformVersion() const { return version; }
 
     // --- Components ------------------------------------------------------------------
     template <class T, class... Args>
@@ -154,7 +158,20 @@ public:
     // Bumped whenever a component here starts or stops running, or changes which trigger
     // messages it wants: the physics world reads its listeners again only then.
     std::uint64_t ListenerVersion() const { return listenerVersion; }
-    void ListenersChanged() { ++listenerVersion; }
+    void ListenersChanged() {
+        ++listenerVersion;
+        Changed();
+    }
+
+    // --- Watching ----------------------------------------------------------------------
+    // A service that keeps something of the object (the physics world its colliders) watches
+    // it: from then on every move of it or of an ancestor, change of its layer and change of
+    // its listeners puts it once on the scene's list of changed watched objects, which the
+    // service takes (Scene::TakeChangedWatched) instead of looking at everything it keeps.
+    void Watch() { ++watchers; }
+    void Unwatch() {
+        if (watchers > 0) --watchers;
+    }
 
 private:
     friend class Scene;
@@ -168,8 +185,10 @@ private:
     }
     Component* Attach(std::shared_ptr<Component> component);
     void RefreshActiveInHierarchy(bool parentActive);
-    void MarkTransformDirty();
+    void MarkTransformDirty(std::uint8_t parts = ALL_WORLD_PARTS);
     void DetachFromParent();
+    // Puts a watched object on the scene's list of changed ones.
+    void Changed();
 
     Scene* scene;
     std::string name;
@@ -181,6 +200,8 @@ private:
     bool keepAcrossLoads = false;
     bool live = false;  // hooks run (false while a template is being assembled)
     std::uint64_t listenerVersion = 0;
+    std::uint32_t watchers = 0;
+    bool changeListed = false;  // on the scene's list of changed watched objects
     std::uint64_t ownStructureVersion = 0;
     std::uint64_t subtreeStructureVersion = 0;
 
@@ -194,12 +215,25 @@ private:
     // What is worked out from the local placements up the parent chain, each part kept until
     // this object or an ancestor moves. A part out of date here is out of date in every
     // descendant too, so marking stops at an object whose parts are all out of date already.
-    enum WorldPart : std::uint8_t { WORLD_MATRIX = 1, WORLD_INVERSE = 2, WORLD_ROTATION = 4, WORLD_SCALE = 8 };
-    static constexpr std::uint8_t ALL_WORLD_PARTS = WORLD_MATRIX | WORLD_INVERSE | WORLD_ROTATION | WORLD_SCALE;
+    enum WorldPart : std::uint8_t {
+        WORLD_MATRIX = 1,
+        WORLD_INVERSE = 2,
+        WORLD_ROTATION = 4,
+        WORLD_SCALE = 8,
+        WORLD_POSITION = 16,
+    };
+    static constexpr std::uint8_t ALL_WORLD_PARTS =
+        WORLD_MATRIX | WORLD_INVERSE | WORLD_ROTATION | WORLD_SCALE | WORLD_POSITION;
+    // What a move of this object puts out of date, here and below: a move leaves the world
+    // rotation and scale as they were, a turn the scale, a change of size the rotation.
+    static constexpr std::uint8_t MOVED_PARTS = WORLD_MATRIX | WORLD_INVERSE | WORLD_POSITION;
+    static constexpr std::uint8_t TURNED_PARTS = MOVED_PARTS | WORLD_ROTATION;
+    static constexpr std::uint8_t SCALED_PARTS = MOVED_PARTS | WORLD_SCALE;
     mutable Mat4 worldMatrix{1.0f};
     mutable Mat4 inverseWorldMatrix{1.0f};
     mutable Quat cachedRotation = IDENTITY_ROTATION;
     mutable Vec3 cachedScale{1, 1, 1};
+    mutable Vec3 cachedPosition{0, 0, 0};
     mutable std::uint8_t staleParts = ALL_WORLD_PARTS;
     std::uint64_t version = 0;
 };

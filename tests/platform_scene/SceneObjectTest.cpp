@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <tuple>
 
@@ -179,6 +181,42 @@ TEST(SceneObject, KeptWorldPlacementFollowsEveryMoveAboveIt) {
         readAfterAMove();
         pond->SetParent(farm, false);
         expectFresh("the pond came back");
+    }
+}
+
+// The world position is worked out on its own when the matrix is not needed: it must be the
+// matrix's last column to the bit, zeros of either sign included, whatever the chain holds.
+TEST(SceneObject, KeptWorldPositionIsTheWorldMatrixsToTheBit) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    const std::vector<float> values = {0.0f, -0.0f, 1.0f, -2.5f, 0.1f, 1e-7f, -3.75f, 12.0f};
+    std::uint32_t seed = 7;
+    const auto next = [&](std::size_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>(seed >> 8) % n;
+    };
+    const auto any = [&] { return values[next(values.size())]; };
+    for (int round = 0; round < 200; ++round) {
+        SceneObject* farm = scene.CreateObject("Farm");
+        SceneObject* pond = scene.CreateObject("Pond", farm);
+        SceneObject* fish = scene.CreateObject("Fish", pond);
+        for (SceneObject* o : {farm, pond, fish}) {
+            o->SetLocalPosition({any(), any(), any()});
+            if (next(2)) o->SetLocalEulerAngles({any() * 30, any() * 45, any() * 20});
+            if (next(2)) o->SetLocalScale({1 + any(), 1 + any(), 1 + any()});
+        }
+        if (next(2)) (void)farm->LocalToWorld();  // sometimes a parent's matrix is there already
+        // Each position read before any matrix of the chain but the parent's, where asked.
+        const std::vector<Vec3> alone = {farm->Position(), pond->Position(), fish->Position()};
+        for (std::size_t k = 0; k < 3; ++k) {
+            SceneObject* o = std::vector<SceneObject*>{farm, pond, fish}[k];
+            const Vec3 fromMatrix(o->LocalToWorld()[3]);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(alone[k][axis]), std::bit_cast<std::uint32_t>(fromMatrix[axis]))
+                    << o->Name() << " in round " << round << ", axis " << axis << ": " << alone[k][axis] << " against "
+                    << fromMatrix[axis];
+        }
+        scene.Destroy(farm);
     }
 }
 
