@@ -190,28 +190,12 @@ private:
     // Puts a watched object on the scene's list of changed ones.
     void Changed();
 
+    // What every move reads and writes comes first, together, so that moving an object
+    // touches a line or two of it.
     Scene* scene;
-    std::string name;
-    std::string tag = "Untagged";
-    int layer = 0;
-    bool activeSelf = true;
-    bool activeInHierarchy = true;
-    bool destroyed = false;
-    bool keepAcrossLoads = false;
-    bool live = false;  // hooks run (false while a template is being assembled)
-    std::uint64_t listenerVersion = 0;
-    std::uint32_t watchers = 0;
-    bool changeListed = false;  // on the scene's list of changed watched objects
-    std::uint64_t ownStructureVersion = 0;
-    std::uint64_t subtreeStructureVersion = 0;
-
     SceneObject* parent = nullptr;
-    std::vector<std::shared_ptr<SceneObject>> children;
-    std::vector<std::shared_ptr<Component>> components;
-
-    Vec3 localPosition{0, 0, 0};
     Quat localRotation = IDENTITY_ROTATION;
-    Vec3 localScale{1, 1, 1};
+    Vec3 localPosition{0, 0, 0};
     // What is worked out from the local placements up the parent chain, each part kept until
     // this object or an ancestor moves. A part out of date here is out of date in every
     // descendant too, so marking stops at an object whose parts are all out of date already.
@@ -229,13 +213,30 @@ private:
     static constexpr std::uint8_t MOVED_PARTS = WORLD_MATRIX | WORLD_INVERSE | WORLD_POSITION;
     static constexpr std::uint8_t TURNED_PARTS = MOVED_PARTS | WORLD_ROTATION;
     static constexpr std::uint8_t SCALED_PARTS = MOVED_PARTS | WORLD_SCALE;
-    mutable Mat4 worldMatrix{1.0f};
-    mutable Mat4 inverseWorldMatrix{1.0f};
+    mutable std::uint8_t staleParts = ALL_WORLD_PARTS;
+    bool destroyed = false;
+    bool changeListed = false;  // on the scene's list of changed watched objects
+    bool activeInHierarchy = true;
+    Vec3 localScale{1, 1, 1};
+    std::uint32_t watchers = 0;
+    std::uint64_t version = 0;
+    std::vector<std::shared_ptr<SceneObject>> children;
+    mutable Vec3 cachedPosition{0, 0, 0};
+    int layer = 0;
     mutable Quat cachedRotation = IDENTITY_ROTATION;
     mutable Vec3 cachedScale{1, 1, 1};
-    mutable Vec3 cachedPosition{0, 0, 0};
-    mutable std::uint8_t staleParts = ALL_WORLD_PARTS;
-    std::uint64_t version = 0;
+    mutable Mat4 worldMatrix{1.0f};
+    mutable Mat4 inverseWorldMatrix{1.0f};
+
+    std::vector<std::shared_ptr<Component>> components;
+    std::string name;
+    std::string tag = "Untagged";
+    bool activeSelf = true;
+    bool keepAcrossLoads = false;
+    bool live = false;  // hooks run (false while a template is being assembled)
+    std::uint64_t listenerVersion = 0;
+    std::uint64_t ownStructureVersion = 0;
+    std::uint64_t subtreeStructureVersion = 0;
 };
 
 }  // namespace eng
