@@ -7,19 +7,29 @@ namespace eng {
 
 namespace {
 
-// A turn about one axis. Most turns of a bone or a tile are about one axis only, and a turn
-// of +0 degrees is the identity exactly, without the sine and cosine.
-Quat TurnAbout(float degrees, Vec3 axis) {
-    if (degrees == 0 && !std::signbit(degrees)) return IDENTITY_ROTATION;
-    return glm::angleAxis(degrees * DEG2RAD, axis);
-}
+bool PlusZero(float degrees) { return degrees == 0 && !std::signbit(degrees); }
 
 }  // namespace
 
 Quat QuatFromEuler(Vec3 e) {
-    const Quat yaw = TurnAbout(e.y, Vec3(0, 1, 0));
-    const Quat pitch = TurnAbout(e.x, Vec3(1, 0, 0));
-    const Quat roll = TurnAbout(e.z, Vec3(0, 0, 1));
+    // A turn about one axis alone (most of a bone's, a tile's or a fish's): the two turns of
+    // +0 degrees are the identity, and the products with them give the one turn's sine and
+    // cosine with +0 elsewhere, so only that turn is worked out. The same bits either way.
+    const bool noPitch = PlusZero(e.x), noYaw = PlusZero(e.y), noRoll = PlusZero(e.z);
+    if (noPitch + noYaw + noRoll == 2) {
+        const float degrees = noYaw ? (noPitch ? e.z : e.x) : e.y;
+        const float half = degrees * DEG2RAD * 0.5f;
+        const float s = std::sin(half);
+        if (s != 0) {
+            const float c = std::cos(half);
+            if (!noYaw) return glm::normalize(Quat(c, 0.0f, s, 0.0f));
+            if (!noPitch) return glm::normalize(Quat(c, s, 0.0f, 0.0f));
+            return glm::normalize(Quat(c, 0.0f, 0.0f, s));
+        }
+    }
+    const Quat yaw = glm::angleAxis(e.y * DEG2RAD, Vec3(0, 1, 0));
+    const Quat pitch = glm::angleAxis(e.x * DEG2RAD, Vec3(1, 0, 0));
+    const Quat roll = glm::angleAxis(e.z * DEG2RAD, Vec3(0, 0, 1));
     return glm::normalize(yaw * pitch * roll);
 }
 

@@ -52,6 +52,30 @@ TEST(Euler, ConventionsOfTheWorld) {
     ExpectNear(composed * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
 }
 
+// A turn about one axis takes a shorter way; it must give the three turns' product to the
+// bit, for every angle, with zeros of either sign on the other axes.
+TEST(Euler, ATurnAboutOneAxisIsTheProductOfAllThreeToTheBit) {
+    const auto full = [](Vec3 e) {
+        const Quat yaw = glm::angleAxis(e.y * DEG2RAD, Vec3(0, 1, 0));
+        const Quat pitch = glm::angleAxis(e.x * DEG2RAD, Vec3(1, 0, 0));
+        const Quat roll = glm::angleAxis(e.z * DEG2RAD, Vec3(0, 0, 1));
+        return glm::normalize(yaw * pitch * roll);
+    };
+    std::vector<float> angles = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-6f, 0.5f, -28.0f, 90.0f, 179.99f, 180.0f, -180.0f,
+                                 270.0f, 359.9f, 360.0f, 720.5f, -1000.25f};
+    for (int i = 1; i < 200; ++i) angles.push_back(static_cast<float>(i) * 3.7f - 370.0f);
+    for (float zero : {0.0f, -0.0f})
+        for (float a : angles)
+            for (int axis = 0; axis < 3; ++axis) {
+                Vec3 e(zero);
+                e[axis] = a;
+                const Quat fast = QuatFromEuler(e), slow = full(e);
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(fast[k]), std::bit_cast<std::uint32_t>(slow[k]))
+                        << "angle " << a << " about axis " << axis << ", others " << zero << ", component " << k;
+            }
+}
+
 TEST(Euler, RoundTripsInto0To360) {
     for (Vec3 e : {Vec3(10, 20, 30), Vec3(350, 0, 0), Vec3(0, 270, 0), Vec3(45, 135, 300), Vec3(89, 10, 0)}) {
         const Vec3 back = EulerFromQuat(QuatFromEuler(e));
