@@ -84,6 +84,14 @@ float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
 Curve::Curve(std::vector<CurveKey> k) : keys(std::move(k)) {
     std::stable_sort(keys.begin(), keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+    // Catmull-Rom style tangents; end keys take the slope of their one segment.
+    slopes.resize(keys.size());
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        const std::size_t lo = at == 0 ? 0 : at - 1;
+        const std::size_t hi = at + 1 >= keys.size() ? at : at + 1;
+        const float dt = keys[hi].time - keys[lo].time;
+        slopes[at] = dt > 0 ? (keys[hi].value - keys[lo].value) / dt : 0.0f;
+    }
 }
 
 Curve Curve::Linear() { return Curve({{0, 0}, {1, 1}}); }
@@ -99,19 +107,13 @@ float Curve::Evaluate(float t) const {
     const CurveKey& b = keys[i];
     const float span = b.time - a.time;
     if (span <= 0) return b.value;
-    // Cubic Hermite with Catmull-Rom style tangents: passes through every key.
-    // End keys take the slope of their one segment, so a two-key curve is a straight line.
-    auto slope = [&](std::size_t k) {
-        const std::size_t lo = k == 0 ? 0 : k - 1;
-        const std::size_t hi = k + 1 >= keys.size() ? k : k + 1;
-        const float dt = keys[hi].time - keys[lo].time;
-        return dt > 0 ? (keys[hi].value - keys[lo].value) / dt : 0.0f;
-    };
+    // Cubic Hermite with the keys' tangents: passes through every key, and a two-key curve
+    // is a straight line.
     const float u = (t - a.time) / span;
     const float u2 = u * u;
     const float u3 = u2 * u;
-    const float m0 = slope(i - 1) * span;
-    const float m1 = slope(i) * span;
+    const float m0 = slopes[i - 1] * span;
+    const float m1 = slopes[i] * span;
     return (2 * u3 - 3 * u2 + 1) * a.value + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * b.value + (u3 - u2) * m1;
 }
 
