@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include <glm/gtc/epsilon.hpp>
 
 using namespace physics_test;
@@ -101,6 +104,35 @@ INSTANTIATE_TEST_SUITE_P(
                       CubePairCase{"DiagonalFarApart", 45, 45, Vec3(1.4f, 0, 1.4f), false},
                       CubePairCase{"EdgeToEdgeOnTheDiagonal", 0, 0, Vec3(0.99f, 0, 0.99f), true}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A box round its object's origin takes its centre from the object's kept world position:
+// it must be the transformed centre to the bit, wherever the object stands (on an axis's
+// zero too) and whatever the box's own centre.
+TEST(ColliderShape, TheBoxCentreIsTheTransformedCentreToTheBit) {
+    eng::Engine engine;
+    eng::SceneObject* pond = MakeBox("pond", {.position = Vec3(-6, 0.5f, -18)});
+    pond->SetEulerAngles(Vec3(0, 30, 0));
+    struct Case {
+        Vec3 position;
+        Vec3 centre;
+        bool underPond;
+    };
+    const Case cases[] = {{Vec3(1.5f, -2, 3), Vec3(0), true},   {Vec3(0, -2, 3), Vec3(0), false},
+                          {Vec3(-0.0f, 0, 0), Vec3(0), false},  {Vec3(2, 0, -1), Vec3(0), true},
+                          {Vec3(1, 2, 3), Vec3(0, 0.5f, 0), true}, {Vec3(0, 0, 0), Vec3(-0.0f), true}};
+    for (const Case& c : cases) {
+        eng::SceneObject* fish = MakeBox("fish", {.parent = c.underPond ? pond : nullptr});
+        fish->SetLocalPosition(c.position);
+        auto* box = fish->GetComponent<eng::BoxCollider>();
+        box->SetCenter(c.centre);
+        const Vec3 centre = box->WorldBox().center;
+        const Vec3 transformed = fish->TransformPoint(c.centre);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(centre[axis]), std::bit_cast<std::uint32_t>(transformed[axis]))
+                << "at (" << c.position.x << ", " << c.position.y << ", " << c.position.z << "), axis " << axis;
+        eng::Scene::Active().Destroy(fish);
+    }
+}
 
 TEST(ColliderShape, ScaledParentGrowsItsChildsCollider) {
     std::vector<std::string> log;
