@@ -565,8 +565,10 @@ struct PhysicsWorld::Impl {
         for (int i = 0; i < pairs.size(); ++i) {
             PhysicsEntry* a = EntryOf(pairs[i].m_pProxy0);
             PhysicsEntry* b = EntryOf(pairs[i].m_pProxy1);
-            if (!Qualifies(*a, *b) || !Wanted(*a, *b)) continue;
-            if (!AabbsOverlap(a->aabbMin, a->aabbMax, b->aabbMin, b->aabbMax)) continue;
+            // The cheap tests first, on what the entries hold: most pairs the broadphase finds
+            // are fish beside the water and floor they swim over, which nobody listens to.
+            if (!Wanted(*a, *b) || !AabbsOverlap(a->aabbMin, a->aabbMax, b->aabbMin, b->aabbMax)) continue;
+            if (!Qualifies(*a, *b)) continue;
             if (a->seq > b->seq) std::swap(a, b);
             auto found = contactIndex.find(KeyOf(a, b));
             Contact* existing = found == contactIndex.end() ? nullptr : found->second;
