@@ -23,9 +23,10 @@ constexpr float PART_REACH = 3.2f;
 // How far from a locked cell's edge the farmer stands to pay into its marker.
 constexpr float PAY_STAND = 0.6f;
 // Close enough to a spot to work there; with long frames the farmer's steps are longer, and
-// the spot is reached within most of a step.
+// the spot is reached within most of a step (a stop short of it for a shorter miss costs a
+// stop and a start, which take some frames).
 constexpr float AT_SPOT = 0.4f;
-constexpr float STEP_SHARE = 0.6f;
+constexpr float STEP_SHARE = 0.8f;
 // The farmer walks the last stretch to a spot facing the way he will work there.
 constexpr float APPROACH = 1.5f;
 // Near enough to the way to face (within about 25 degrees).
@@ -56,6 +57,11 @@ constexpr double WORK_IDLE = 8.0;
 constexpr double WORK_STALL = 6.0;
 constexpr double LOOK_AGAIN = 0.5;
 constexpr double COOL_DOWN = 10.0;
+// A turn on the spot: how long the finger pushes, and how long after the lift the bot looks
+// again (a frame's share of rounding is forgiven). One frame each at 10 frames a second.
+constexpr double TURN_PUSH = 0.1;
+constexpr double TURN_SETTLE = 0.1;
+constexpr double TIME_SLACK = 1e-6;
 // The map is read again when the farm changes and again when the unlock pop-ups and merge
 // slides are over (and when a walk stalls).
 constexpr double MAP_SETTLE = 3.0;
@@ -509,18 +515,21 @@ bool Bot::WalkTo(double now, bool liftOnArrival) {
 }
 
 bool Bot::TurnToFace(double now) {
-    (void)now;
     const eng::Vec2 facing = glm::normalize(Flat(sight.facing) + eng::Vec2(1e-6f, 0));
-    // The farmer turns with the first frame he is pushed, so one push is a frame long: finger
-    // down with a drag the way to face, finger up the next frame, and the frame after shows
-    // the turn. The edge ahead lets him move little or none. Each frame counts: with long
-    // frames a turn of more frames keeps him from his work for most of a second.
+    // A turn on the spot takes the same game time whatever the frame time: the finger pushes
+    // the way to face for TURN_PUSH seconds (the farmer turns with the first frame he is
+    // pushed, and steps a little while pushed), lifts, and the bot looks again TURN_SETTLE
+    // seconds after the lift, and at least a frame later, when the turn shows. The edge ahead
+    // lets him move little or none.
     switch (task.turn) {
         case 1:
+            if (now - task.turnAt < TURN_PUSH - TIME_SLACK) return false;
             hands.Release();
             task.turn = 2;
+            task.turnAt = now;
             return false;
         case 2:
+            if (now - task.turnAt < TURN_SETTLE - TIME_SLACK) return false;
             task.turn = 0;  // the turn shows: look again at once
             ++task.turns;
             break;
@@ -534,6 +543,7 @@ bool Bot::TurnToFace(double now) {
     }
     hands.Steer(task.face);
     task.turn = 1;
+    task.turnAt = now;
     return false;
 }
 

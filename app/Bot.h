@@ -66,6 +66,7 @@ private:
         double lastUseful = 0;  // when the work last went on at a part that needs it
         int attempts = 0;
         int turn = 0, turns = 0;  // the step of a turn on the spot, and the turns made
+        double turnAt = 0;        // when that step began
         eng::Vec2 stand{0};     // where to stand
         eng::Vec2 face{0};      // which way to face there
         std::string spot;       // the name of the place, for the cool-down list

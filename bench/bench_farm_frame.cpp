@@ -6,7 +6,8 @@
 // The baseline is that farm idle: every pond bought and empty, nobody walking. Then every
 // part of every pond is filled with fry and the autoplayer plays on (the fish swim, are fed,
 // jump and are caught, the farmer walks, feeds and sells), with a large sale counting its
-// gold into the purse, one coin a frame, all the while. Goal: a median of 0.3 ms or less.
+// gold into the purse, one coin a frame, all the while. Goals: a median of 60 us or less and
+// a 99th percentile of 150 us or less.
 #include "BaselineReport.h"
 #include "GameProcess.h"
 
@@ -163,6 +164,6 @@ int main(int argc, char** argv) {
     std::cout << "whole farm frame, headless, 1/60 s: in play median " << eng::FormatFixed(inPlay.median, 1)
               << " us, 99th percentile " << eng::FormatFixed(inPlay.p99, 1) << " us; idle median "
               << eng::FormatFixed(idle.median, 1) << " us, 99th percentile " << eng::FormatFixed(idle.p99, 1)
-              << " us (goal: median 300 us or less in play)\n";
+              << " us (goals in play: median 60 us or less, 99th percentile 150 us or less)\n";
     return code;
 }

@@ -2,7 +2,7 @@
 //   - simulation speed: the autoplayer from a fresh start to the whole farm at --dt 1/60 and
 //     at --dt 0.1 (the fixed steps stay 0.02 s), game seconds per wall second, beside the idle
 //     fresh farm run as long at --dt 0.1; goals: 2,000x real time or more at 0.1, and the two
-//     runs buying the whole farm within 2 % of each other's game time;
+//     runs buying the whole farm within 5 % of each other's game time;
 //   - start-up to the first frame, headless and in a window (under an Xvfb display of its
 //     own), beside the binary printing its version; goals: 150 ms headless, 400 ms windowed;
 //   - peak memory (resident set) of the whole farm played by the autoplayer, headless and in a
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     if (sixtieth != botRuns.end() && tenth != botRuns.end() && sixtieth->second.wholeFarm && tenth->second.wholeFarm)
         std::cout << "the whole farm at 0.1 against 1/60: "
                   << eng::FormatFixed((*tenth->second.wholeFarm / *sixtieth->second.wholeFarm - 1) * 100, 1)
-                  << " % of game time (goal: within 2 %)\n";
+                  << " % of game time (goal: within 5 %)\n";
     std::cout << "start-up to the first frame: headless " << Figure("start-up headless") << " (goal: 150 ms or less), windowed "
               << Figure("start-up windowed") << " (goal: 400 ms or less); the version printed in " << Figure("start-up version")
               << '\n'

@@ -2,7 +2,8 @@
 // body, all swimming a little every fixed step, about 30 pairs touching at any time. The
 // physics world (Bullet's broadphase, exact box tests, enter / stay / exit delivery) against
 // the plain way: every pair of the same 1,000 world boxes tested for overlap each step.
-// The ratio of the two is printed after the table.
+// The ratio of the two is printed after the table; the goal is a tenth of the plain way or
+// less (10x faster).
 #include "platform/base/Numbers.h"
 #include "platform/base/Random.h"
 #include "platform/physics/BoxCollider.h"

@@ -1,7 +1,7 @@
 // What a tween costs over the bare math: one frame of 10,000 running position tweens through
 // the tween service (target checks, timing, easing, writing each object's position), against
 // a plain loop that eases 10,000 positions held in a vector with the same curve and timing.
-// The ratio of the two is printed after the table.
+// The ratio of the two is printed after the table; the goal is 5x the plain loop or less.
 
 #include "BaselineReport.h"
 

@@ -35,9 +35,7 @@ const char* const FISHPOND = "Fishpond";
 const char* const FISH_POINT = "FishPoint";
 const char* const GOLD_PLANE = "GoldPlane";
 
-bool OnLayer(const eng::Collider& collider, const char* layer) {
-    return collider.GameObject().Layer() == eng::Layers::NameToLayer(layer);
-}
+bool OnLayer(const eng::Collider& collider, int layer) { return collider.GameObject().Layer() == layer; }
 
 eng::ObjectRef RefOf(eng::SceneObject* object) { return object ? object->Ref() : eng::ObjectRef{}; }
 
@@ -74,19 +72,32 @@ PlayerItemView::PlayerItemView(eng::SceneObject* itemGO) : ItemGO(RefOf(itemGO))
         animator->GameObject().GetOrAddComponent<AnimCallBack>();
     }
 
+    groundLayer = eng::Layers::NameToLayer(GROUND);
+    fishpondLayer = eng::Layers::NameToLayer(FISHPOND);
+    fishPointLayer = eng::Layers::NameToLayer(FISH_POINT);
+    goldPlaneLayer = eng::Layers::NameToLayer(GOLD_PLANE);
     eng::SceneObject* forward = itemGO->Find("ForwardCheck");
     forwardCheckTF = RefOf(forward);
     if (forward) {
+        // Each handler hears only the layers it acts on, so the physics world leaves the rest
+        // of the probe's contacts (the floor it passes over) alone.
+        const std::uint32_t fishpond = eng::Layers::Bit(fishpondLayer);
+        const std::uint32_t fishPoint = eng::Layers::Bit(fishPointLayer);
+        const std::uint32_t goldPlane = eng::Layers::Bit(goldPlaneLayer);
         TriggerProxy* reach = forward->GetOrAddComponent<TriggerProxy>();
         triggerProxy = reach->RefAs<TriggerProxy>();
-        reachEnterId = reach->triggerEnter.Add([this](eng::Collider& o, eng::SceneObject& s) { OnForwardTriggerEnter(o, s); });
-        reachStayId = reach->triggerStay.Add([this](eng::Collider& o, eng::SceneObject& s) { OnForwardTriggerStay(o, s); });
-        reachExitId = reach->triggerExit.Add([this](eng::Collider& o, eng::SceneObject& s) { OnForwardTriggerExit(o, s); });
+        reachEnterId = reach->triggerEnter.Add([this](eng::Collider& o, eng::SceneObject& s) { OnForwardTriggerEnter(o, s); },
+                                               fishpond | fishPoint);
+        reachStayId = reach->triggerStay.Add([this](eng::Collider& o, eng::SceneObject& s) { OnForwardTriggerStay(o, s); },
+                                             goldPlane | fishpond | fishPoint);
+        reachExitId = reach->triggerExit.Add([this](eng::Collider& o, eng::SceneObject& s) { OnForwardTriggerExit(o, s); },
+                                             goldPlane | fishpond | fishPoint);
     }
     TriggerProxy* body = itemGO->GetOrAddComponent<TriggerProxy>();
     bodyTriggerProxy = body->RefAs<TriggerProxy>();
     bodyEnterId = body->triggerEnter.Add([this](eng::Collider& o, eng::SceneObject& s) { OnBodyTriggerEnter(o, s); });
-    bodyStayId = body->triggerStay.Add([this](eng::Collider& o, eng::SceneObject& s) { OnBodyTriggerStay(o, s); });
+    bodyStayId = body->triggerStay.Add([this](eng::Collider& o, eng::SceneObject& s) { OnBodyTriggerStay(o, s); },
+                                       eng::Layers::Bit(groundLayer));
 
     eng::SceneObject* bucket = TransformHelper::FindChildByRecursion(itemGO, "shuitong");
     bucketGO = RefOf(bucket);
@@ -280,31 +291,31 @@ void PlayerItemView::SetUIPos(int index) {
 }
 
 void PlayerItemView::OnForwardTriggerEnter(eng::Collider& other, eng::SceneObject&) {
-    if (OnLayer(other, FISHPOND) && (State == PlayerState::Idle || State == PlayerState::Move)) CheckShowButton(other);
-    if (OnLayer(other, FISH_POINT))
+    if (OnLayer(other, fishpondLayer) && (State == PlayerState::Idle || State == PlayerState::Move)) CheckShowButton(other);
+    if (OnLayer(other, fishPointLayer))
         if (const auto pond = targetFishpondView.lock()) targetPointInfo = pond->GetPointInfo(&other.GameObject());
 }
 
 void PlayerItemView::OnForwardTriggerStay(eng::Collider& other, eng::SceneObject&) {
-    if (OnLayer(other, GOLD_PLANE))
+    if (OnLayer(other, goldPlaneLayer))
         CheckUnLockPlane(other);
-    else if (OnLayer(other, FISHPOND) && (State == PlayerState::Idle || State == PlayerState::Move))
+    else if (OnLayer(other, fishpondLayer) && (State == PlayerState::Idle || State == PlayerState::Move))
         CheckShowButton(other);
-    if (OnLayer(other, FISH_POINT))
+    if (OnLayer(other, fishPointLayer))
         if (const auto pond = targetFishpondView.lock()) targetPointInfo = pond->GetPointInfo(&other.GameObject());
 }
 
 void PlayerItemView::OnForwardTriggerExit(eng::Collider& other, eng::SceneObject&) {
-    if (OnLayer(other, GOLD_PLANE)) {
+    if (OnLayer(other, goldPlaneLayer)) {
         goldFlyIntervalCount = 999;
-    } else if (OnLayer(other, FISHPOND)) {
+    } else if (OnLayer(other, fishpondLayer)) {
         std::optional<std::string> next;
         if (const auto pond = PlaneMgr::Instance().GetFishpondView(&other.GameObject())) next = pond->GetNextStateString();
         Send::SendMsg(SendType::ShowBtn, {false, next.value_or(std::string())});
         targetFishpondView.reset();
         PlayerMgr::Instance().SwitchState(PlayerState::Move);
     }
-    if (OnLayer(other, FISH_POINT)) targetPointInfo.reset();
+    if (OnLayer(other, fishPointLayer)) targetPointInfo.reset();
 }
 
 void PlayerItemView::CheckShowButton(eng::Collider& col) {
@@ -322,7 +333,7 @@ bool PlayerItemView::CheckCanUnlockPlane() const {
     const eng::BoxCollider* ground = curInBoxCol.Get();
     if (!ground) return false;
     const eng::SceneObject* parent = ground->GameObject().Parent();
-    return !(parent && parent->Layer() == eng::Layers::NameToLayer(FISHPOND));
+    return !(parent && parent->Layer() == fishpondLayer);
 }
 
 void PlayerItemView::CheckUnLockPlane(eng::Collider& col) {
@@ -357,6 +368,6 @@ void PlayerItemView::OnBodyTriggerEnter(eng::Collider& other, eng::SceneObject&)
 }
 
 void PlayerItemView::OnBodyTriggerStay(eng::Collider& other, eng::SceneObject&) {
-    if (!OnLayer(other, GROUND)) return;
+    if (!OnLayer(other, groundLayer)) return;
     if (auto* box = dynamic_cast<eng::BoxCollider*>(&other)) curInBoxCol = box->RefAs<eng::BoxCollider>();
 }

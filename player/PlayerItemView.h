@@ -134,6 +134,12 @@ public:
 private:
     void Unsubscribe();
 
+    // The layers the probes listen to, looked up once: the reach probe touches floor, ponds,
+    // fishing points and markers many times a second.
+    int groundLayer = -1;
+    int fishpondLayer = -1;
+    int fishPointLayer = -1;
+    int goldPlaneLayer = -1;
     TriggerProxy::Id reachEnterId = 0;
     TriggerProxy::Id reachStayId = 0;
     TriggerProxy::Id reachExitId = 0;

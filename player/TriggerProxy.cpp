@@ -15,20 +15,41 @@ TriggerProxy::Id TriggerProxy::Event::Add(Callback callback, std::uint32_t layer
 }
 
 void TriggerProxy::Event::Remove(Id id) {
-    if (std::erase_if(subscribers, [id](const Subscriber& s) { return s.id == id; }) > 0) owner->TriggerWantsChanged();
+    // While the event is invoked the subscriber is only marked: the invocation still calls
+    // everyone who was subscribed when it began, and the list is tidied once it is over.
+    bool found = false;
+    for (Subscriber& s : subscribers)
+        if (s.id == id && !s.removed) {
+            found = true;
+            if (invoking > 0) s.removed = true;
+        }
+    if (!found) return;
+    if (invoking == 0) std::erase_if(subscribers, [id](const Subscriber& s) { return s.id == id; });
+    owner->TriggerWantsChanged();
 }
 
-void TriggerProxy::Event::Invoke(eng::Collider& other, eng::SceneObject& self) const {
+void TriggerProxy::Event::Invoke(eng::Collider& other, eng::SceneObject& self) {
     const std::uint32_t bit = eng::Layers::Bit(other.GameObject().Layer());
-    // A copy: a subscriber may unsubscribe (or subscribe) while it is called.
-    const std::vector<Subscriber> snapshot = subscribers;
-    for (const Subscriber& s : snapshot)
-        if (s.callback && (s.layers & bit) != 0) s.callback(other, self);
+    // Those subscribed when it began, as they were then: a subscriber may unsubscribe (or
+    // subscribe) while it is called.
+    const std::size_t count = subscribers.size();
+    ++invoking;
+    for (std::size_t i = 0; i < count; ++i) {
+        if ((subscribers[i].layers & bit) == 0 || !subscribers[i].callback) continue;
+        const Callback callback = subscribers[i].callback;  // the list may grow while it runs
+        callback(other, self);
+    }
+    if (--invoking == 0) std::erase_if(subscribers, [](const Subscriber& s) { return s.removed; });
+}
+
+bool TriggerProxy::Event::Empty() const {
+    return std::all_of(subscribers.begin(), subscribers.end(), [](const Subscriber& s) { return s.removed; });
 }
 
 std::uint32_t TriggerProxy::Event::Layers() const {
     std::uint32_t layers = 0;
-    for (const Subscriber& s : subscribers) layers |= s.layers;
+    for (const Subscriber& s : subscribers)
+        if (!s.removed) layers |= s.layers;
     return layers;
 }
 

@@ -31,8 +31,8 @@ public:
         explicit Event(TriggerProxy& proxy) : owner(&proxy) {}
         Id Add(Callback callback, std::uint32_t layers = eng::Layers::ALL);
         void Remove(Id id);
-        bool Empty() const { return subscribers.empty(); }
-        void Invoke(eng::Collider& other, eng::SceneObject& self) const;
+        bool Empty() const;
+        void Invoke(eng::Collider& other, eng::SceneObject& self);
         // The layers some subscriber hears.
         std::uint32_t Layers() const;
 
@@ -41,10 +41,12 @@ public:
             Id id;
             Callback callback;
             std::uint32_t layers;
+            bool removed = false;  // removed while the event was being invoked
         };
         TriggerProxy* owner;
         std::vector<Subscriber> subscribers;
         Id nextId = 1;
+        int invoking = 0;  // nested invocations running
     };
 
     Event triggerEnter{*this};

@@ -196,24 +196,33 @@ void Animator::Advance(float seconds) {
     if (clip) Run(*clip, clipTime, seconds * speed * RateOf(*clip), &events);
     if (layerClip) Run(*layerClip, layerTime, seconds * speed * RateOf(*layerClip), nullptr);
 
+    // Every pose of the frame is worked out in poses the animator keeps, so a frame
+    // allocates nothing once the first has sized them.
     const std::size_t boneCount = clipSet->Bones().size();
-    scratch = Pose(boneCount);
+    scratch.ResetTo(boneCount);
     if (clip) clip->Sample(clipTime, scratch);
-    Pose base = mirrored ? scratch.Mirrored(clipSet->MirrorPairs()) : scratch;
+    if (mirrored)
+        scratch.MirrorInto(clipSet->MirrorPairs(), base);
+    else
+        base = scratch;
     if (fading) {
         fadeTime += seconds;
         const float t = std::clamp(fadeTime / CROSSFADE_SECONDS, 0.0f, 1.0f);
-        Pose blended = fadeFrom;
+        blended = fadeFrom;
         blended.BlendTowards(base, t * t * (3 - 2 * t));
-        base = std::move(blended);
+        std::swap(base, blended);
         if (t >= 1) fading = false;
     }
     if (layerClip && layerWeight > 0) {
         layerClip->Sample(layerTime, scratch);
-        const Pose layer = mirrored ? scratch.Mirrored(clipSet->MirrorPairs()) : scratch;
-        base.BlendTowards(layer, layerWeight, &clipSet->LayerMask());
+        if (mirrored) {
+            scratch.MirrorInto(clipSet->MirrorPairs(), blended);
+            base.BlendTowards(blended, layerWeight, &clipSet->LayerMask());
+        } else {
+            base.BlendTowards(scratch, layerWeight, &clipSet->LayerMask());
+        }
     }
-    output = std::move(base);
+    std::swap(output, base);
     ApplyPose();
     Dispatch(events);
 }

@@ -123,7 +123,10 @@ private:
     float fadeTime = 0;
     Pose fadeFrom;
     Pose output;
+    // Working poses of Advance, kept for their room.
     Pose scratch;
+    Pose base;
+    Pose blended;
 
     std::vector<Listener> listeners;
     ListenerId nextListener = 1;

@@ -16,17 +16,22 @@ void Pose::BlendTowards(const Pose& other, float t, const std::vector<bool>* mas
 }
 
 Pose Pose::Mirrored(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) const {
-    Pose result(*this);
+    Pose result;
+    MirrorInto(pairs, result);
+    return result;
+}
+
+void Pose::MirrorInto(const std::vector<std::pair<std::size_t, std::size_t>>& pairs, Pose& out) const {
+    out.bones = bones;
     for (const auto& [a, b] : pairs) {
         if (a >= bones.size() || b >= bones.size()) continue;
-        std::swap(result.bones[a], result.bones[b]);
+        std::swap(out.bones[a], out.bones[b]);
     }
-    for (BoneOffset& o : result.bones) {
+    for (BoneOffset& o : out.bones) {
         o.position.x = -o.position.x;
         o.rotation.y = -o.rotation.y;
         o.rotation.z = -o.rotation.z;
     }
-    return result;
 }
 
 }  // namespace eng

@@ -21,6 +21,11 @@ public:
     explicit Pose(std::size_t boneCount) : bones(boneCount) {}
 
     std::size_t Size() const { return bones.size(); }
+    // As many bones, at rest, keeping the room already taken (no allocation once grown).
+    void ResetTo(std::size_t boneCount) {
+        bones.resize(boneCount);
+        Reset();
+    }
     BoneOffset& operator[](std::size_t bone) { return bones[bone]; }
     const BoneOffset& operator[](std::size_t bone) const { return bones[bone]; }
     void Reset();
@@ -32,6 +37,8 @@ public:
     // across the body's mid-plane (x moves and turns about y and z change sign). Bones whose
     // rest placements mirror each other then play the mirrored motion.
     Pose Mirrored(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) const;
+    // The same into `out`, reusing its room.
+    void MirrorInto(const std::vector<std::pair<std::size_t, std::size_t>>& pairs, Pose& out) const;
 
 private:
     std::vector<BoneOffset> bones;

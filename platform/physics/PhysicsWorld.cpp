@@ -4,6 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Layers.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
@@ -27,12 +28,17 @@ struct PhysicsEntry {
     std::uint64_t syncedVersion = 0;
     bool shapeDirty = true;
     bool bodyDirty = true;
+    PhysicsEntry* nextOnObject = nullptr;  // the other colliders registered on its object
+    std::uint64_t syncStamp = 0;           // the sync that last looked at it
     Rigidbody* rigidbody = nullptr;
     SceneObject* bodyObject = nullptr;       // current as of the last sync
     std::weak_ptr<SceneObject> bodyWeak;     // the same, safe to read after it is freed
     bool inStaticGroup = false;  // broadphase group of colliders without a body
     Vec3 halfExtents{-1};
     Vec3 aabbMin{0}, aabbMax{0};     // exact world bounds
+    Vec3 center{0};                  // of the turned box
+    float innerRadius = 0;           // of the sphere inside the box, and of the one around it
+    float outerRadius = 0;
     Vec3 fatMin{1}, fatMax{-1};      // what the broadphase holds: the bounds with room to move
     std::uint64_t changedGeneration = 0;  // when its box last moved or changed shape
     // What the components of its object and its body's object want to hear, as of the
@@ -53,9 +59,14 @@ namespace {
 // Rays are cut at this length: Bullet works in single precision and needs an end point.
 constexpr float MAX_RAY_DISTANCE = 100000.0f;
 // The broadphase keeps each box's bounds grown by this much and is told only when the box
-// leaves them: a fish swimming 0.04 a step then updates the tree about every dozen steps
-// instead of every step, which is most of what a contact pass costs.
-constexpr float FAT_MARGIN = 0.5f;
+// leaves them: a fish swimming 0.04 a step then updates the tree about every two dozen steps
+// instead of every step, which is most of what a contact pass costs. (The pairs it finds in
+// excess end at the exact bounds test.)
+constexpr float FAT_MARGIN = 1.0f;
+// Two boxes whose inscribed spheres overlap by more than this share of their radii touch, and
+// two whose enclosing spheres stay this much apart do not, without the exact test. The margin
+// keeps both answers well clear of the touching boundary, where the exact test decides.
+constexpr float SPHERE_SLACK = 1e-3f;
 
 bool Inside(Vec3 lo, Vec3 hi, Vec3 outerLo, Vec3 outerHi) {
     return lo.x >= outerLo.x && lo.y >= outerLo.y && lo.z >= outerLo.z && hi.x <= outerHi.x && hi.y <= outerHi.y &&
@@ -195,6 +206,15 @@ struct PhysicsWorld::Impl {
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
 
     std::vector<std::unique_ptr<PhysicsEntry>> entries;  // registration order
+    // What a sync looks at: the colliders of the watched objects that changed, those whose
+    // shape or body changed, and those whose body sits on another object (whose listeners
+    // may change); nothing else can have changed since the last sync.
+    std::unordered_map<const SceneObject*, PhysicsEntry*> byObject;  // first of each object's list
+    std::vector<PhysicsEntry*> reshaped;
+    std::vector<PhysicsEntry*> bodiesElsewhere;
+    std::vector<SceneObject*> changedObjects;
+    std::vector<PhysicsEntry*> toSync;
+    std::uint64_t syncCount = 0;
     std::uint64_t nextSeq = 0;
     std::uint64_t generation = 0;
     // The generation of the last contact pass, and whether a collider changed body since:
@@ -251,9 +271,13 @@ struct PhysicsWorld::Impl {
         // so whoever heard an enter also hears its exit.
         EndContactsOf(e, false);
         pairsChanged = true;
+        const bool wasElsewhere = e.bodyObject && e.bodyObject != e.object;
         e.rigidbody = body;
         e.bodyObject = owner;
         e.bodyWeak = owner ? owner->weak_from_this() : std::weak_ptr<SceneObject>();
+        const bool elsewhere = owner && owner != e.object;
+        if (elsewhere && !wasElsewhere) bodiesElsewhere.push_back(&e);
+        if (wasElsewhere && !elsewhere) std::erase(bodiesElsewhere, &e);
         ReadWants(e);
         if ((e.rigidbody == nullptr) != e.inStaticGroup && e.body->getBroadphaseHandle()) {
             world.removeCollisionObject(e.body.get());
@@ -268,6 +292,9 @@ struct PhysicsWorld::Impl {
             e.halfExtents = box.halfExtents;
         }
         e.body->setWorldTransform(TransformOf(box));
+        e.center = box.center;
+        e.innerRadius = std::min({box.halfExtents.x, box.halfExtents.y, box.halfExtents.z});
+        e.outerRadius = glm::length(box.halfExtents);
         const Bounds bounds = box.AxisAlignedBounds();
         e.aabbMin = bounds.Min();
         e.aabbMax = bounds.Max();
@@ -314,6 +341,36 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    void Due(PhysicsEntry& e) {
+        if (e.syncStamp == syncCount) return;
+        e.syncStamp = syncCount;
+        toSync.push_back(&e);
+    }
+
+    // Brings every collider that may have changed up to date, in registration order, as a
+    // walk over all of them would. When most of them may have changed (a thousand fish
+    // swimming), the walk is what it does.
+    void SyncChanged(Scene& scene) {
+        ++syncCount;
+        scene.TakeChangedWatched(changedObjects);
+        if (changedObjects.size() + reshaped.size() >= entries.size() / 2) {
+            reshaped.clear();
+            for (auto& e : entries) Sync(*e);
+            return;
+        }
+        toSync.clear();
+        for (const SceneObject* o : changedObjects)
+            if (auto it = byObject.find(o); it != byObject.end())
+                for (PhysicsEntry* e = it->second; e; e = e->nextOnObject) Due(*e);
+        for (PhysicsEntry* e : reshaped) Due(*e);
+        reshaped.clear();
+        for (PhysicsEntry* e : bodiesElsewhere)
+            if (e->bodyObject->ListenerVersion() != e->bodyListeners) Due(*e);
+        const auto bySeq = [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->seq < b->seq; };
+        if (!std::is_sorted(toSync.begin(), toSync.end(), bySeq)) std::sort(toSync.begin(), toSync.end(), bySeq);
+        for (PhysicsEntry* e : toSync) Sync(*e);
+    }
+
     bool Qualifies(const PhysicsEntry& a, const PhysicsEntry& b) const {
         if (!a.collider->IsTrigger() && !b.collider->IsTrigger()) return false;
         if (!a.rigidbody && !b.rigidbody) return false;
@@ -328,8 +385,15 @@ struct PhysicsWorld::Impl {
         return (LayersFor(a.wants, kind) & b.layerBit) != 0 || (LayersFor(b.wants, kind) & a.layerBit) != 0;
     }
 
-    // Exact test of two boxes whose bounds overlap.
+    // Exact test of two boxes whose bounds overlap; spheres in and around the boxes answer
+    // first where they can (two fish side by side, or a fish passing another's corner).
     bool Touching(const PhysicsEntry& a, const PhysicsEntry& b) const {
+        const Vec3 apart = a.center - b.center;
+        const float distance2 = glm::dot(apart, apart);
+        const float inner = (a.innerRadius + b.innerRadius) * (1 - SPHERE_SLACK);
+        if (distance2 < inner * inner) return true;
+        const float outer = (a.outerRadius + b.outerRadius) * (1 + SPHERE_SLACK);
+        if (distance2 > outer * outer) return false;
         return BoxesTouch(*a.shape, a.body->getWorldTransform(), *b.shape, b.body->getWorldTransform());
     }
 
@@ -501,8 +565,10 @@ struct PhysicsWorld::Impl {
         for (int i = 0; i < pairs.size(); ++i) {
             PhysicsEntry* a = EntryOf(pairs[i].m_pProxy0);
             PhysicsEntry* b = EntryOf(pairs[i].m_pProxy1);
-            if (!Qualifies(*a, *b) || !Wanted(*a, *b)) continue;
-            if (!AabbsOverlap(a->aabbMin, a->aabbMax, b->aabbMin, b->aabbMax)) continue;
+            // The cheap tests first, on what the entries hold: most pairs the broadphase finds
+            // are fish beside the water and floor they swim over, which nobody listens to.
+            if (!Wanted(*a, *b) || !AabbsOverlap(a->aabbMin, a->aabbMax, b->aabbMin, b->aabbMax)) continue;
+            if (!Qualifies(*a, *b)) continue;
             if (a->seq > b->seq) std::swap(a, b);
             auto found = contactIndex.find(KeyOf(a, b));
             Contact* existing = found == contactIndex.end() ? nullptr : found->second;
@@ -577,6 +643,7 @@ PhysicsWorld::~PhysicsWorld() {
     engine->RemoveHook(fixedHook);
     for (auto& e : impl->entries) {
         impl->world.removeCollisionObject(e->body.get());
+        e->object->Unwatch();
         e->collider->entry = nullptr;
         e->collider->world = nullptr;
     }
@@ -604,6 +671,10 @@ void PhysicsWorld::Register(Collider& collider) {
     impl->AddToBroadphase(e);
     collider.entry = &e;
     collider.world = this;
+    PhysicsEntry*& first = impl->byObject[e.object];
+    e.nextOnObject = first;
+    first = &e;
+    e.object->Watch();
     impl->entries.push_back(std::move(entry));
 }
 
@@ -614,22 +685,35 @@ void PhysicsWorld::Unregister(Collider& collider) {
     impl->world.removeCollisionObject(e->body.get());
     collider.entry = nullptr;
     collider.world = nullptr;
+    e->object->Unwatch();
+    auto on = impl->byObject.find(e->object);
+    for (PhysicsEntry** link = &on->second; *link; link = &(*link)->nextOnObject)
+        if (*link == e) {
+            *link = e->nextOnObject;
+            break;
+        }
+    if (!on->second) impl->byObject.erase(on);
+    std::erase(impl->reshaped, e);
+    std::erase(impl->bodiesElsewhere, e);
     auto& list = impl->entries;
     list.erase(std::find_if(list.begin(), list.end(), [e](const auto& p) { return p.get() == e; }));
 }
 
 void PhysicsWorld::ShapeChanged(Collider& collider) {
-    if (collider.entry) collider.entry->shapeDirty = true;
+    if (!collider.entry) return;
+    collider.entry->shapeDirty = true;
+    impl->reshaped.push_back(collider.entry);
 }
 
 void PhysicsWorld::BodyChanged(SceneObject& object) {
     for (Collider* c : object.GetComponentsInChildren<Collider>(true))
-        if (c->entry) c->entry->bodyDirty = true;
+        if (c->entry) {
+            c->entry->bodyDirty = true;
+            impl->reshaped.push_back(c->entry);
+        }
 }
 
-void PhysicsWorld::SyncTransforms() {
-    for (auto& e : impl->entries) impl->Sync(*e);
-}
+void PhysicsWorld::SyncTransforms() { impl->SyncChanged(engine->GetScene()); }
 
 void PhysicsWorld::FixedStep() {
     if (impl->delivering) {

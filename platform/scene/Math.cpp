@@ -5,7 +5,28 @@
 
 namespace eng {
 
+namespace {
+
+bool PlusZero(float degrees) { return degrees == 0 && !std::signbit(degrees); }
+
+}  // namespace
+
 Quat QuatFromEuler(Vec3 e) {
+    // A turn about one axis alone (most of a bone's, a tile's or a fish's): the two turns of
+    // +0 degrees are the identity, and the products with them give the one turn's sine and
+    // cosine with +0 elsewhere, so only that turn is worked out. The same bits either way.
+    const bool noPitch = PlusZero(e.x), noYaw = PlusZero(e.y), noRoll = PlusZero(e.z);
+    if (noPitch + noYaw + noRoll == 2) {
+        const float degrees = noYaw ? (noPitch ? e.z : e.x) : e.y;
+        const float half = degrees * DEG2RAD * 0.5f;
+        const float s = std::sin(half);
+        if (s != 0) {
+            const float c = std::cos(half);
+            if (!noYaw) return glm::normalize(Quat(c, 0.0f, s, 0.0f));
+            if (!noPitch) return glm::normalize(Quat(c, s, 0.0f, 0.0f));
+            return glm::normalize(Quat(c, 0.0f, 0.0f, s));
+        }
+    }
     const Quat yaw = glm::angleAxis(e.y * DEG2RAD, Vec3(0, 1, 0));
     const Quat pitch = glm::angleAxis(e.x * DEG2RAD, Vec3(1, 0, 0));
     const Quat roll = glm::angleAxis(e.z * DEG2RAD, Vec3(0, 0, 1));
@@ -63,6 +84,14 @@ float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
 Curve::Curve(std::vector<CurveKey> k) : keys(std::move(k)) {
     std::stable_sort(keys.begin(), keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+    // Catmull-Rom style tangents; end keys take the slope of their one segment.
+    slopes.resize(keys.size());
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        const std::size_t lo = at == 0 ? 0 : at - 1;
+        const std::size_t hi = at + 1 >= keys.size() ? at : at + 1;
+        const float dt = keys[hi].time - keys[lo].time;
+        slopes[at] = dt > 0 ? (keys[hi].value - keys[lo].value) / dt : 0.0f;
+    }
 }
 
 Curve Curve::Linear() { return Curve({{0, 0}, {1, 1}}); }
@@ -78,19 +107,13 @@ float Curve::Evaluate(float t) const {
     const CurveKey& b = keys[i];
     const float span = b.time - a.time;
     if (span <= 0) return b.value;
-    // Cubic Hermite with Catmull-Rom style tangents: passes through every key.
-    // End keys take the slope of their one segment, so a two-key curve is a straight line.
-    auto slope = [&](std::size_t k) {
-        const std::size_t lo = k == 0 ? 0 : k - 1;
-        const std::size_t hi = k + 1 >= keys.size() ? k : k + 1;
-        const float dt = keys[hi].time - keys[lo].time;
-        return dt > 0 ? (keys[hi].value - keys[lo].value) / dt : 0.0f;
-    };
+    // Cubic Hermite with the keys' tangents: passes through every key, and a two-key curve
+    // is a straight line.
     const float u = (t - a.time) / span;
     const float u2 = u * u;
     const float u3 = u2 * u;
-    const float m0 = slope(i - 1) * span;
-    const float m1 = slope(i) * span;
+    const float m0 = slopes[i - 1] * span;
+    const float m1 = slopes[i] * span;
     return (2 * u3 - 3 * u2 + 1) * a.value + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * b.value + (u3 - u2) * m1;
 }
 

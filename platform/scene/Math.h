@@ -52,6 +52,7 @@ public:
 
 private:
     std::vector<CurveKey> keys;
+    std::vector<float> slopes;  // per key, from its neighbours: worked out once
 };
 
 }  // namespace eng

@@ -16,19 +16,21 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const std::shared_ptr<T>& p) : ptr(p) {}
+    Ref(const std::shared_ptr<T>& p) : ptr(p), raw(p.get()) {}
     template <class U>
-    Ref(const Ref<U>& other) : ptr(other.Weak()) {}
+    Ref(const Ref<U>& other) : ptr(other.Weak()), raw(other.raw) {}
 
-    // The object, or nullptr when it is gone or destroyed. Valid for the current frame.
-    T* Get() const {
-        auto locked = ptr.lock();
-        return locked && IsAlive(locked.get()) ? locked.get() : nullptr;
-    }
+    // The object, or nullptr when it is gone or destroyed. Valid for the current frame. The
+    // engine is single-threaded: while the weak reference has not expired the object is
+    // there, so no shared pointer has to be made to look at it.
+    T* Get() const { return !ptr.expired() && IsAlive(raw) ? raw : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    void Reset() { ptr.reset(); }
+    void Reset() {
+        ptr.reset();
+        raw = nullptr;
+    }
     const std::weak_ptr<T>& Weak() const { return ptr; }
 
     // Identity: two references are equal when they name the same object (alive or not).
@@ -36,7 +38,10 @@ public:
     bool Is(const T* object) const { return object && Get() == object; }
 
 private:
+    template <class U>
+    friend class Ref;
     std::weak_ptr<T> ptr;
+    T* raw = nullptr;
 };
 
 using ObjectRef = Ref<SceneObject>;

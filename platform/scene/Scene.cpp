@@ -51,7 +51,10 @@ SceneObject* Scene::CreateDormant(std::string name, SceneObject* parent) {
     raw->activeInHierarchy = parent ? parent->ActiveInHierarchy() : true;
     (parent ? parent->children : roots).push_back(std::move(object));
     ++objectCount;
-    StructureChanged();
+    // The new object starts with a change of its own, so nothing recorded before it was made
+    // can pass for it; its parent gained a child.
+    StructureChanged(raw);
+    if (parent) parent->ownStructureVersion = raw->ownStructureVersion;
     return raw;
 }
 
@@ -60,7 +63,7 @@ void Scene::Activate(SceneObject* root) {
     std::vector<SceneObject*> order;
     Collect(*root, order);
     for (SceneObject* o : order) o->live = true;
-    StructureChanged();
+    StructureChanged(root);
     // Awake every component of the tree first, then OnEnable, so enable hooks see awake siblings.
     for (SceneObject* o : order)
         if (o->activeInHierarchy && !o->destroyed)
@@ -76,6 +79,10 @@ void Scene::MarkDestroyed(SceneObject& object) {
         Delist(*c);
     }
     object.destroyed = true;
+    if (object.changeListed) {
+        std::erase(changedWatched, &object);
+        object.changeListed = false;
+    }
     --objectCount;
     for (const auto& child : object.children) MarkDestroyed(*child);
 }
@@ -90,9 +97,10 @@ void Scene::Destroy(SceneObject* object) {
             for (const auto& c : std::vector(o->components)) SceneHooks::NotifyDestroy(*c);
     if (object->destroyed) return;  // a hook destroyed it already
     auto self = object->shared_from_this();
+    SceneObject* parent = object->Parent();
     object->DetachFromParent();
     MarkDestroyed(*object);
-    StructureChanged();
+    StructureChanged(parent);
     pendingObjects.push_back(std::move(self));
 }
 
@@ -102,7 +110,7 @@ void Scene::Destroy(Component* component) {
     if (owner.live) SceneHooks::NotifyDestroy(*component);
     component->destroyed = true;
     Delist(*component);
-    StructureChanged();
+    StructureChanged(&owner);
     auto& list = owner.components;
     auto it = std::find_if(list.begin(), list.end(), [component](const auto& p) { return p.get() == component; });
     if (it != list.end()) {
@@ -138,7 +146,20 @@ void Scene::Reload() {
 
 void Scene::RegisterComponent(Component& component) {
     component.orderInScene = ++componentCounter;
-    StructureChanged();
+    StructureChanged(&component.GameObject());
+}
+
+void Scene::TakeChangedWatched(std::vector<SceneObject*>& out) {
+    out.clear();
+    out.swap(changedWatched);
+    for (SceneObject* o : out) o->changeListed = false;
+}
+
+void Scene::StructureChanged(SceneObject* object) {
+    const std::uint64_t version = ++structureVersion;
+    if (!object) return;
+    object->ownStructureVersion = version;
+    for (SceneObject* o = object; o; o = o->parent) o->subtreeStructureVersion = version;
 }
 
 void Scene::Enlist(Component& component) {

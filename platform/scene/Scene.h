@@ -68,8 +68,16 @@ public:
 
     // Bumped whenever the shape of the scene changes: an object or a component comes or
     // goes, moves in the hierarchy, or is switched on or off. A view that walks the tree
-    // (the UI layout) can skip the walk while it stays the same.
+    // (the UI layout) can skip the walk while it stays the same; SceneObject's
+    // StructureVersion and OwnStructureVersion tell it which part of the tree changed.
     std::uint64_t StructureVersion() const { return structureVersion; }
+    // The watched objects (SceneObject::Watch) that moved, changed layer or changed listeners
+    // since the last call, each once, in the order they first changed; the list starts again.
+    void TakeChangedWatched(std::vector<SceneObject*>& out);
+
+    // Bumped when the roots change order among themselves (a root made or destroyed leaves
+    // the order of the others as it was).
+    std::uint64_t RootOrderVersion() const { return rootOrderVersion; }
 
 private:
     friend class SceneObject;
@@ -82,7 +90,9 @@ private:
     void Enlist(Component& component);
     void Delist(Component& component);
     void MarkDestroyed(SceneObject& object);
-    void StructureChanged() { ++structureVersion; }
+    // The shape changed at `object` (its components, its flag, its parent or its list of
+    // children): it and every ancestor record the change. Null: only the roots' list changed.
+    void StructureChanged(SceneObject* object);
 
     std::vector<std::shared_ptr<SceneObject>> roots;
     std::vector<std::shared_ptr<SceneObject>> pendingObjects;    // destroyed, freed at frame end
@@ -95,6 +105,8 @@ private:
     std::size_t objectCount = 0;
     std::uint64_t transformCounter = 0;
     std::uint64_t structureVersion = 0;
+    std::uint64_t rootOrderVersion = 0;
+    std::vector<SceneObject*> changedWatched;  // alive: a destroyed object leaves the list
     bool tearingDown = false;
 };
 

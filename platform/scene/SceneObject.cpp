@@ -57,7 +57,8 @@ void SceneObject::SetSiblingIndex(int index) {
     list.erase(list.begin() + current);
     const int target = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + target, std::move(self));
-    scene->StructureChanged();
+    if (!parent) ++scene->rootOrderVersion;
+    scene->StructureChanged(parent);
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -80,7 +81,7 @@ std::string SceneObject::Path() const {
 void SceneObject::SetActive(bool on) {
     if (destroyed || activeSelf == on) return;
     activeSelf = on;
-    scene->StructureChanged();
+    scene->StructureChanged(this);
     RefreshActiveInHierarchy(parent ? parent->activeInHierarchy : true);
 }
 
@@ -123,10 +124,12 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     const Vec3 worldScale = LossyScale();
 
     auto self = shared_from_this();
+    scene->StructureChanged(parent);  // the old parent loses a child
     DetachFromParent();
     parent = newParent;
     (newParent ? newParent->children : scene->roots).push_back(self);
-    scene->StructureChanged();
+    scene->StructureChanged(this);  // its parent changed, and the new parent gains a child
+    if (newParent) newParent->ownStructureVersion = subtreeStructureVersion;
 
     if (worldPositionStays) {
         if (parent) {
@@ -148,38 +151,45 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
 
 // --- Transform ---------------------------------------------------------------------------
 
-void SceneObject::MarkTransformDirty() {
-    // A dirty node's subtree is dirty already and nobody has read it since: stop there.
-    if (worldDirty) {
-        version = scene->NextTransformVersion();
-        return;
-    }
-    worldDirty = true;
+void SceneObject::Changed() {
+    if (watchers == 0 || changeListed) return;
+    changeListed = true;
+    scene->changedWatched.push_back(this);
+}
+
+void SceneObject::MarkTransformDirty(std::uint8_t parts) {
     version = scene->NextTransformVersion();
-    for (const auto& child : children) child->MarkTransformDirty();
+    // Before the stop below: a watched object out of date already was listed when it went
+    // out of date (its watcher reads it when it takes the list).
+    Changed();
+    // Everything here is out of date already, so is everything below, and nobody has read it
+    // since: stop there.
+    if ((staleParts & parts) == parts) return;
+    staleParts |= parts;
+    for (const auto& child : children) child->MarkTransformDirty(parts);
 }
 
 void SceneObject::SetLocalPosition(Vec3 value) {
     localPosition = value;
-    MarkTransformDirty();
+    MarkTransformDirty(MOVED_PARTS);
 }
 
 void SceneObject::SetLocalRotation(Quat value) {
     localRotation = glm::normalize(value);
-    MarkTransformDirty();
+    MarkTransformDirty(TURNED_PARTS);
 }
 
 void SceneObject::SetLocalScale(Vec3 value) {
     localScale = value;
-    MarkTransformDirty();
+    MarkTransformDirty(SCALED_PARTS);
 }
 
 const Mat4& SceneObject::LocalToWorld() const {
-    if (worldDirty) {
+    if (staleParts & WORLD_MATRIX) {
         Mat4 local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                      glm::scale(Mat4(1.0f), localScale);
         worldMatrix = parent ? parent->LocalToWorld() * local : local;
-        worldDirty = false;
+        staleParts &= ~WORLD_MATRIX;
     }
     return worldMatrix;
 }
@@ -197,21 +207,50 @@ Vec3 SafeInverseScale(Vec3 s) {
 
 }  // namespace
 
-Mat4 SceneObject::WorldToLocal() const {
-    // The inverse built from the parts (scale, rotation, translation, then the parent's), exact
-    // for every regular transform and finite for a collapsed one.
-    const Mat4 local = glm::scale(Mat4(1.0f), SafeInverseScale(localScale)) * glm::mat4_cast(glm::inverse(localRotation)) *
-                       glm::translate(Mat4(1.0f), -localPosition);
-    return parent ? local * parent->WorldToLocal() : local;
+const Mat4& SceneObject::WorldToLocal() const {
+    if (staleParts & WORLD_INVERSE) {
+        // The inverse built from the parts (scale, rotation, translation, then the parent's),
+        // exact for every regular transform and finite for a collapsed one.
+        const Mat4 local = glm::scale(Mat4(1.0f), SafeInverseScale(localScale)) *
+                           glm::mat4_cast(glm::inverse(localRotation)) * glm::translate(Mat4(1.0f), -localPosition);
+        inverseWorldMatrix = parent ? local * parent->WorldToLocal() : local;
+        staleParts &= ~WORLD_INVERSE;
+    }
+    return inverseWorldMatrix;
 }
 
-Vec3 SceneObject::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 SceneObject::Position() const {
+    if (staleParts & WORLD_POSITION) {
+        if (!(staleParts & WORLD_MATRIX)) {
+            cachedPosition = Vec3(worldMatrix[3]);
+        } else {
+            // The last column of the world matrix without the rest of it, in the same sums:
+            // the local matrix's last column is the local position (a zero of either sign
+            // comes out as +0), and the parent's matrix takes it as it takes that column.
+            const Vec4 local(localPosition + Vec3(0.0f), 1.0f);
+            if (parent) {
+                const Mat4& m = parent->LocalToWorld();
+                cachedPosition = Vec3(m[0] * local[0] + m[1] * local[1] + m[2] * local[2] + m[3] * local[3]);
+            } else {
+                cachedPosition = Vec3(local);
+            }
+        }
+        staleParts &= ~WORLD_POSITION;
+    }
+    return cachedPosition;
+}
 
 void SceneObject::SetPosition(Vec3 world) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
 }
 
-Quat SceneObject::Rotation() const { return parent ? glm::normalize(parent->Rotation() * localRotation) : localRotation; }
+Quat SceneObject::Rotation() const {
+    if (staleParts & WORLD_ROTATION) {
+        cachedRotation = parent ? glm::normalize(parent->Rotation() * localRotation) : localRotation;
+        staleParts &= ~WORLD_ROTATION;
+    }
+    return cachedRotation;
+}
 
 void SceneObject::SetRotation(Quat world) {
     SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * world : world);
@@ -222,7 +261,13 @@ void SceneObject::SetPositionAndRotation(Vec3 world, Quat rotation) {
     SetPosition(world);
 }
 
-Vec3 SceneObject::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }
+Vec3 SceneObject::LossyScale() const {
+    if (staleParts & WORLD_SCALE) {
+        cachedScale = parent ? parent->LossyScale() * localScale : localScale;
+        staleParts &= ~WORLD_SCALE;
+    }
+    return cachedScale;
+}
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
 Vec3 SceneObject::InverseTransformPoint(Vec3 world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }
@@ -234,8 +279,6 @@ void SceneObject::LookAt(Vec3 worldTarget, Vec3 up) {
     if (glm::length(forward) < 1e-6f) return;
     SetRotation(LookRotation(forward, up));
 }
-
-std::uint64_t SceneObject::TransformVersion() const { return version; }
 
 // --- Components --------------------------------------------------------------------------
 
@@ -261,7 +304,7 @@ Component* SceneObject::Attach(std::shared_ptr<Component> component) {
 void Component::SetEnabled(bool on) {
     if (enabled == on || destroyed) return;
     enabled = on;
-    owner->scene->StructureChanged();
+    owner->scene->StructureChanged(owner);
     if (!owner->live || !owner->activeInHierarchy) return;
     if (on)
         SceneHooks::NotifyEnable(*this);

@@ -30,7 +30,11 @@ public:
     void SetTag(std::string value) { tag = std::move(value); }
     bool CompareTag(std::string_view value) const { return tag == value; }
     int Layer() const { return layer; }
-    void SetLayer(int value) { layer = value; }
+    void SetLayer(int value) {
+        if (value == layer) return;
+        layer = value;
+        Changed();
+    }
 
     // Own flag, and the effective flag (own flag and every ancestor's).
     bool ActiveSelf() const { return activeSelf; }
@@ -59,6 +63,11 @@ public:
     bool IsChildOf(const SceneObject* ancestor) const;  // true for itself too
     // "Root/Child/Grandchild" from the scene root.
     std::string Path() const;
+    // The scene's structure version (see Scene) of the last change of shape at this object
+    // itself (its components, its active flag, its parent, the order or number of its
+    // children), and of the last one at it or anywhere below it.
+    std::uint64_t OwnStructureVersion() const { return ownStructureVersion; }
+    std::uint64_t StructureVersion() const { return subtreeStructureVersion; }
 
     // --- Transform -------------------------------------------------------------------
     Vec3 LocalPosition() const { return localPosition; }
@@ -79,8 +88,11 @@ public:
     void SetPositionAndRotation(Vec3 world, Quat rotation);
     Vec3 LossyScale() const;
 
+    // The world placement is kept once worked out and worked out again only after this
+    // object or an ancestor has moved, so reading it costs nothing in a frame where nothing
+    // above the object changed.
     const Mat4& LocalToWorld() const;
-    Mat4 WorldToLocal() const;
+    const Mat4& WorldToLocal() const;
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const;
@@ -91,7 +103,7 @@ public:
     // Turns +z towards the world point.
     void LookAt(Vec3 worldTarget, Vec3 up = Vec3(0, 1, 0));
     // Bumped on every change of this object's or an ancestor's placement.
-    std::uint64_t TransformVersion() const;
+    std::uint64_t TransformVersion() const { return version; }
 
     // --- Components ------------------------------------------------------------------
     template <class T, class... Args>
@@ -146,7 +158,20 @@ public:
     // Bumped whenever a component here starts or stops running, or changes which trigger
     // messages it wants: the physics world reads its listeners again only then.
     std::uint64_t ListenerVersion() const { return listenerVersion; }
-    void ListenersChanged() { ++listenerVersion; }
+    void ListenersChanged() {
+        ++listenerVersion;
+        Changed();
+    }
+
+    // --- Watching ----------------------------------------------------------------------
+    // A service that keeps something of the object (the physics world its colliders) watches
+    // it: from then on every move of it or of an ancestor, change of its layer and change of
+    // its listeners puts it once on the scene's list of changed watched objects, which the
+    // service takes (Scene::TakeChangedWatched) instead of looking at everything it keeps.
+    void Watch() { ++watchers; }
+    void Unwatch() {
+        if (watchers > 0) --watchers;
+    }
 
 private:
     friend class Scene;
@@ -160,30 +185,58 @@ private:
     }
     Component* Attach(std::shared_ptr<Component> component);
     void RefreshActiveInHierarchy(bool parentActive);
-    void MarkTransformDirty();
+    void MarkTransformDirty(std::uint8_t parts = ALL_WORLD_PARTS);
     void DetachFromParent();
+    // Puts a watched object on the scene's list of changed ones.
+    void Changed();
 
+    // What every move reads and writes comes first, together, so that moving an object
+    // touches a line or two of it.
     Scene* scene;
+    SceneObject* parent = nullptr;
+    Quat localRotation = IDENTITY_ROTATION;
+    Vec3 localPosition{0, 0, 0};
+    // What is worked out from the local placements up the parent chain, each part kept until
+    // this object or an ancestor moves. A part out of date here is out of date in every
+    // descendant too, so marking stops at an object whose parts are all out of date already.
+    enum WorldPart : std::uint8_t {
+        WORLD_MATRIX = 1,
+        WORLD_INVERSE = 2,
+        WORLD_ROTATION = 4,
+        WORLD_SCALE = 8,
+        WORLD_POSITION = 16,
+    };
+    static constexpr std::uint8_t ALL_WORLD_PARTS =
+        WORLD_MATRIX | WORLD_INVERSE | WORLD_ROTATION | WORLD_SCALE | WORLD_POSITION;
+    // What a move of this object puts out of date, here and below: a move leaves the world
+    // rotation and scale as they were, a turn the scale, a change of size the rotation.
+    static constexpr std::uint8_t MOVED_PARTS = WORLD_MATRIX | WORLD_INVERSE | WORLD_POSITION;
+    static constexpr std::uint8_t TURNED_PARTS = MOVED_PARTS | WORLD_ROTATION;
+    static constexpr std::uint8_t SCALED_PARTS = MOVED_PARTS | WORLD_SCALE;
+    mutable std::uint8_t staleParts = ALL_WORLD_PARTS;
+    bool destroyed = false;
+    bool changeListed = false;  // on the scene's list of changed watched objects
+    bool activeInHierarchy = true;
+    Vec3 localScale{1, 1, 1};
+    std::uint32_t watchers = 0;
+    std::uint64_t version = 0;
+    std::vector<std::shared_ptr<SceneObject>> children;
+    mutable Vec3 cachedPosition{0, 0, 0};
+    int layer = 0;
+    mutable Quat cachedRotation = IDENTITY_ROTATION;
+    mutable Vec3 cachedScale{1, 1, 1};
+    mutable Mat4 worldMatrix{1.0f};
+    mutable Mat4 inverseWorldMatrix{1.0f};
+
+    std::vector<std::shared_ptr<Component>> components;
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
     bool activeSelf = true;
-    bool activeInHierarchy = true;
-    bool destroyed = false;
     bool keepAcrossLoads = false;
     bool live = false;  // hooks run (false while a template is being assembled)
     std::uint64_t listenerVersion = 0;
-
-    SceneObject* parent = nullptr;
-    std::vector<std::shared_ptr<SceneObject>> children;
-    std::vector<std::shared_ptr<Component>> components;
-
-    Vec3 localPosition{0, 0, 0};
-    Quat localRotation = IDENTITY_ROTATION;
-    Vec3 localScale{1, 1, 1};
-    mutable Mat4 worldMatrix{1.0f};
-    mutable bool worldDirty = true;
-    std::uint64_t version = 0;
+    std::uint64_t ownStructureVersion = 0;
+    std::uint64_t subtreeStructureVersion = 0;
 };
 
 }  // namespace eng

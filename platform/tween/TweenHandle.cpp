@@ -33,14 +33,18 @@ TweenHandle TweenHandle::SetEase(Ease ease) const {
     if (auto owner = system.lock())
         if (TweenSystem::Entry* e = owner->Find(index, generation)) {
             e->ease = ease;
-            e->curve.reset();
+            e->curveHeld.reset();
+            e->curve = nullptr;
         }
     return *this;
 }
 
 TweenHandle TweenHandle::SetEase(const Curve& curve) const {
     if (auto owner = system.lock())
-        if (TweenSystem::Entry* e = owner->Find(index, generation)) e->curve = std::make_shared<const Curve>(curve);
+        if (TweenSystem::Entry* e = owner->Find(index, generation)) {
+            e->curveHeld = std::make_shared<const Curve>(curve);
+            e->curve = e->curveHeld.get();
+        }
     return *this;
 }
 
@@ -86,7 +90,10 @@ TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
 
 TweenHandle TweenHandle::OnUpdate(std::function<void()> callback) const {
     if (auto owner = system.lock())
-        if (TweenSystem::Entry* e = owner->Find(index, generation)) e->onUpdate = std::move(callback);
+        if (TweenSystem::Entry* e = owner->Find(index, generation)) {
+            e->onUpdate = std::move(callback);
+            e->hasOnUpdate = static_cast<bool>(e->onUpdate);
+        }
     return *this;
 }
 

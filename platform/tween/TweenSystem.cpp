@@ -183,30 +183,7 @@ bool TweenSystem::Guarded(std::uint32_t index, F&& call) {
 
 // --- The frame pass ------------------------------------------------------------------------
 
-void TweenSystem::Update() {
-    if (updating || !Engine::Exists()) return;
-    // The slots outlast their tweens (after a burst of coins most of them are free): with
-    // nothing running there is nothing to walk.
-    if (aliveCount == 0) {
-        FlushReleased();
-        return;
-    }
-    const float scaled = Time::DeltaTime();
-    const float unscaled = Time::UnscaledDeltaTime();
-    ++passCount;
-    updating = true;
-    const std::size_t count = slots.size();  // tweens appended by callbacks wait for the next frame
-    for (std::size_t i = 0; i < count; ++i) {
-        const Entry& e = slots[i];
-        if (e.state != SlotState::Alive || e.bornPass == passCount) continue;
-        Advance(static_cast<std::uint32_t>(i), e.unscaled ? unscaled : scaled);
-    }
-    updating = false;
-    FlushReleased();
-}
-
-void TweenSystem::Advance(std::uint32_t index, float delta) {
-    Entry& e = slots[index];
+void TweenSystem::Advance(std::uint32_t index, Entry& e, float delta) {
     if (!TargetAlive(e)) {
         Release(index);  // the object is gone: end quietly
         return;
@@ -226,19 +203,57 @@ void TweenSystem::Advance(std::uint32_t index, float delta) {
     e.time += delta;
     bool finished = false;
     const float u = Progress(e, finished);
-    if (!Apply(index, u)) return;
-    if (e.onUpdate) {
+    if (!Apply(index, e, u)) return;
+    if (e.hasOnUpdate) {
         // Called from a local copy: the callback may replace it or kill the tween.
         auto callback = std::exchange(e.onUpdate, nullptr);
         const bool ok = Guarded(index, callback);
         if (!ok || !Same(index, generation)) return;
         if (!e.onUpdate) e.onUpdate = std::move(callback);
+        e.hasOnUpdate = static_cast<bool>(e.onUpdate);
     }
-    if (finished) {
-        auto callback = std::exchange(e.onComplete, nullptr);
-        Release(index);
-        if (callback) Guarded(index, callback);
+    if (finished) Complete(index, e);
+}
+
+void TweenSystem::Complete(std::uint32_t index, Entry& e) {
+    auto callback = std::exchange(e.onComplete, nullptr);
+    Release(index);
+    if (callback) Guarded(index, callback);
+}
+
+inline void TweenSystem::Step(std::uint32_t index, Entry& e, float delta) {
+    // Most running tweens move or scale a whole vector along an ease, with no wait and no
+    // update callback: the same steps as Advance, without what they do not need.
+    const bool plain = e.delayLeft <= 0 && e.captured && !e.curve && !e.hasOnUpdate && e.axis < 0 &&
+                       (e.kind == Kind::Position || e.kind == Kind::LocalPosition || e.kind == Kind::LocalScale);
+    if (!plain || !TargetAlive(e)) return Advance(index, e, delta);
+    e.stepped = true;
+    e.time += delta;
+    bool finished = false;
+    const float u = Progress(e, finished);
+    ApplyVector(e, EaseValue(e.ease, u));
+    if (finished) Complete(index, e);
+}
+
+void TweenSystem::Update() {
+    if (updating || !Engine::Exists()) return;
+    // The slots outlast their tweens (after a burst of coins most of them are free): with
+    // nothing running there is nothing to walk.
+    if (aliveCount == 0) {
+        FlushReleased();
+        return;
     }
+    const float scaled = Time::DeltaTime();
+    const float unscaled = Time::UnscaledDeltaTime();
+    ++passCount;
+    updating = true;
+    const std::size_t count = slots.size();  // tweens appended by callbacks wait for the next frame
+    slots.ForEach(count, [&](std::size_t i, Entry& e) {
+        if (e.state != SlotState::Alive || e.bornPass == passCount) return;
+        Step(static_cast<std::uint32_t>(i), e, e.unscaled ? unscaled : scaled);
+    });
+    updating = false;
+    FlushReleased();
 }
 
 float TweenSystem::FinalProgress(const Entry& e) {
@@ -246,7 +261,19 @@ float TweenSystem::FinalProgress(const Entry& e) {
     return e.loopType == TweenLoop::Yoyo && e.loops > 0 && e.loops % 2 == 0 ? 0.0f : 1.0f;
 }
 
-float TweenSystem::Progress(Entry& e, bool& finished) {
+// The most common tweens, a whole vector moved or scaled: the same blend as the general
+// case, on the three components that are used. False for any other tween.
+inline bool TweenSystem::ApplyVector(Entry& e, float k) {
+    if (e.axis >= 0) return false;
+    switch (e.kind) {
+        case Kind::Position: e.object->SetPosition(glm::mix(Vec3(e.from), Vec3(e.to), k)); return true;
+        case Kind::LocalPosition: e.object->SetLocalPosition(glm::mix(Vec3(e.from), Vec3(e.to), k)); return true;
+        case Kind::LocalScale: e.object->SetLocalScale(glm::mix(Vec3(e.from), Vec3(e.to), k)); return true;
+        default: return false;
+    }
+}
+
+inline float TweenSystem::Progress(Entry& e, bool& finished) {
     finished = false;
     if (e.duration <= 0) {
         finished = true;
@@ -330,10 +357,10 @@ void TweenSystem::ComputeEnd(Entry& e) {
     }
 }
 
-bool TweenSystem::Apply(std::uint32_t index, float u) {
-    Entry& e = slots[index];
+bool TweenSystem::Apply(std::uint32_t index, Entry& e, float u) {
     const float k = e.curve ? e.curve->Evaluate(u) : EaseValue(e.ease, u);
     SceneObject* o = e.object;
+    if (ApplyVector(e, k)) return true;
     auto blend = [&](Vec3 current) {
         if (e.axis < 0) return Vec3(glm::mix(e.from, e.to, k));
         current[e.axis] = Lerp(e.from.x, e.to.x, k);
@@ -394,7 +421,7 @@ void TweenSystem::KillAt(std::uint32_t index, bool complete) {
             if (!Same(index, generation)) return;
         }
         // Completed from inside its own setter: the value is being set already.
-        if (!e.inSetter && !Apply(index, FinalProgress(e))) return;
+        if (!e.inSetter && !Apply(index, e, FinalProgress(e))) return;
         auto callback = std::exchange(e.onComplete, nullptr);
         Release(index);
         if (callback) Guarded(index, callback);

@@ -16,6 +16,7 @@
 #include "platform/tween/TweenHandle.h"
 #include "platform/tween/Tweens.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,12 +50,14 @@ private:
     enum class Kind : std::int32_t { Position, LocalPosition, LocalScale, Rotation, LocalRotation, LookAt, Path, Value };
     enum class SlotState : std::int32_t { Free, Alive, Dead };
 
+    // What the frame pass reads comes first, in the first two cache lines of an entry; the
+    // callbacks, the path and the caller's values follow.
     struct Entry {
         Kind kind = Kind::Value;
         SlotState state = SlotState::Free;
         std::uint32_t generation = 0;
-        std::uint64_t bornPass = 0;  // the pass it was started in (skipped by that pass)
         int axis = -1;               // one component 0..2 of a vector target, or -1 for all
+        std::uint64_t bornPass = 0;  // the pass it was started in (skipped by that pass)
         int loops = 1;               // rounds in all; negative: endless
         TweenLoop loopType = TweenLoop::Restart;
         Ease ease = DEFAULT_EASE;
@@ -67,17 +70,19 @@ private:
         bool explicitFrom = false;
         bool localPath = false;
         bool orientToPath = false;
+        bool hasOnUpdate = false;  // onUpdate is set
         int resolution = 10;
         float duration = 0;
         float delayLeft = 0;
         float time = 0;  // seconds played since the delay ended
-        ObjectRef target;
         SceneObject* object = nullptr;  // the target, valid while `target` reads alive
+        ObjectRef target;
         Vec4 from{0.0f};
         Vec4 to{0.0f};
+        const Curve* curve = nullptr;  // the ease curve held by `curveHeld`, when given
         Vec4 given{0.0f};  // the target value as the caller gave it (an offset when relative)
         Vec3 up{0.0f, 1.0f, 0.0f};
-        std::shared_ptr<const Curve> curve;
+        std::shared_ptr<const Curve> curveHeld;
         std::vector<Vec3> points;
         std::unique_ptr<CatmullRomPath> path;
         std::function<void(Vec4)> setter;
@@ -93,6 +98,15 @@ private:
         std::size_t size() const { return count; }
         Entry& operator[](std::size_t i) { return blocks[i / BLOCK][i % BLOCK]; }
         const Entry& operator[](std::size_t i) const { return blocks[i / BLOCK][i % BLOCK]; }
+        // Calls visit(index, entry) for the first `n` entries, block by block.
+        template <class Visit>
+        void ForEach(std::size_t n, Visit&& visit) {
+            for (std::size_t b = 0; b * BLOCK < n; ++b) {
+                Entry* block = blocks[b].get();
+                const std::size_t end = std::min(BLOCK, n - b * BLOCK);
+                for (std::size_t k = 0; k < end; ++k) visit(b * BLOCK + k, block[k]);
+            }
+        }
         void push_back(Entry&& entry) {
             if (count == blocks.size() * BLOCK) blocks.push_back(std::make_unique<Entry[]>(BLOCK));
             (*this)[count++] = std::move(entry);
@@ -117,13 +131,16 @@ private:
     bool Same(std::uint32_t index, std::uint32_t generation) const;
     bool TargetAlive(const Entry& e) const;
 
-    void Advance(std::uint32_t index, float delta);
+    void Advance(std::uint32_t index, Entry& e, float delta);
+    void Step(std::uint32_t index, Entry& e, float delta);
+    void Complete(std::uint32_t index, Entry& e);
     void Capture(std::uint32_t index);
     static void ComputeEnd(Entry& e);
     static float FinalProgress(const Entry& e);
     static float Progress(Entry& e, bool& finished);
     // Writes the value at normalised time u; false when a callback ended the tween.
-    bool Apply(std::uint32_t index, float u);
+    bool Apply(std::uint32_t index, Entry& e, float u);
+    static bool ApplyVector(Entry& e, float k);
     void KillAt(std::uint32_t index, bool complete);
     void Release(std::uint32_t index);
     void FlushReleased();

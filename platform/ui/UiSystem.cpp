@@ -125,7 +125,7 @@ void UiSystem::LayoutSettingsChanged() {
 
 UiTree& UiSystem::Tree() const {
     const Scene& scene = Engine::Get().GetScene();
-    if (!tree.Current(scene)) tree.Build(scene, SortedCanvases());
+    tree.Update(scene, [this] { return SortedCanvases(); });
     return tree;
 }
 
@@ -150,12 +150,7 @@ UiDrawList UiSystem::BuildDrawList() const {
 
 // --- Hit testing ---------------------------------------------------------------------------
 
-SceneObject* UiSystem::Raycast(Vec2 screen) const {
-    const auto elements = Collect();
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (it->hittable && it->rect.Contains(screen)) return it->object;
-    return nullptr;
-}
+SceneObject* UiSystem::Raycast(Vec2 screen) const { return Tree().TopmostHit(screen); }
 
 std::vector<SceneObject*> UiSystem::RaycastAll(Vec2 screen) const {
     std::vector<SceneObject*> hits;

@@ -69,8 +69,8 @@ public:
     SceneObject* HoveredObject() const { return hovered.Get(); }
 
     // Fits every root canvas to the screen and applies anchors (the input phase runs it).
-    // Nothing is done while the screen, the scene's structure and every rectangle's and
-    // canvas's settings stay as they were and no canvas has moved (see UiTree).
+    // Only the canvases whose part of the scene changed shape or moved are laid out again;
+    // the screen's size or a rectangle's or canvas's settings lay out all (see UiTree).
     void Layout();
     // Rectangles and canvases call it when a setting the layout reads changes.
     static void LayoutSettingsChanged();

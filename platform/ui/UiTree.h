@@ -4,15 +4,19 @@
 // already found. Hit tests and draw lists walk this plain list instead of asking every object
 // for its components each time.
 //
-// The tree is built again (and the layout with it: canvases fitted to the screen, anchors
-// applied) whenever something a layout reads has changed: the screen size, the scene's
-// structure, a rectangle's or a canvas's settings, or the placement of a canvas. What may
-// change from frame to frame without that (placements below the canvases, groups' alpha and
-// blocking, a graphic's raycast target) is read when the elements are listed.
+// Each sorting root's tree is built again (and laid out with it: a root canvas fitted to the
+// screen, anchors applied) only when something that tree's layout reads has changed: the
+// shape of the scene below the canvas, the canvas's placement, or an object above it. A
+// change of the screen size, of a rectangle's or canvas's settings, of the canvases' order
+// or of the set of canvases builds every tree again. Changes elsewhere in the scene (a fish
+// coming or going) build nothing. What may change from frame to frame without that
+// (placements below the canvases, groups' alpha and blocking, a graphic's raycast target) is
+// read when the elements are listed.
 #include "platform/scene/Math.h"
 #include "platform/ui/PixelRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -38,15 +42,17 @@ public:
         bool hittable = false;  // raycast target under groups that block raycasts
     };
 
-    // False once anything the last build read has changed.
-    bool Current(const Scene& scene) const;
     // A rectangle's or canvas's setting changed, or a canvas came or went.
     void SettingsChanged() { stale = true; }
-    // Lays the sorting roots out and records their trees.
-    void Build(const Scene& scene, const std::vector<Canvas*>& sortingRoots);
+    // Brings the trees up to date with the scene: builds again those whose layout reads
+    // something that changed since, or all of them (sortingRoots gives the sorting roots,
+    // back to front, when it is needed).
+    void Update(const Scene& scene, const std::function<std::vector<Canvas*>()>& sortingRoots);
     // Every element of the trees, back to front.
     void AppendElements(std::vector<Element>& out);
-    // How many times it was built.
+    // The topmost element that catches hits at a screen point, or nullptr.
+    SceneObject* TopmostHit(Vec2 screen);
+    // How many updates built something.
     std::uint64_t Builds() const { return builds; }
 
 private:
@@ -63,28 +69,48 @@ private:
         std::uint32_t firstGraphic = 0;
         std::uint32_t endGraphic = 0;
         std::int32_t parent = -1;  // index of the parent's node; -1 at the sorting root
+        std::uint32_t end = 0;               // one past the last node of its subtree
+        std::uint32_t endSubtreeGraphic = 0;  // one past the last graphic of its subtree
+        std::uint64_t structure = 0;          // the scene's shape at the object and below
     };
+    // One sorting root's tree, and what its build read.
     struct Root {
-        std::uint32_t firstGroup = 0;  // enabled groups above the sorting root, nearest first
-        std::uint32_t endGroup = 0;
-        std::uint32_t firstNode = 0;
-        std::uint32_t endNode = 0;
+        Canvas* canvas = nullptr;
+        SceneObject* top = nullptr;
+        std::uint64_t structure = 0;  // the scene's shape at the canvas and below
+        std::uint64_t placement = 0;  // a root canvas's transform version once fitted
+        // The objects above the canvas and the last change of shape at each: they decide
+        // whether it is a root, its groups above and its order among the canvases.
+        std::vector<std::pair<const SceneObject*, std::uint64_t>> above;
+        std::vector<const CanvasGroup*> groupsAbove;  // enabled, nearest first
+        std::vector<Node> nodes;
+        std::vector<UiGraphic*> graphics;
+        std::vector<GroupState> states;  // per node, while listing
     };
-    void AddObject(SceneObject& object, std::int32_t parent, const Canvas& sortingRoot);
+    // Why a tree no longer holds.
+    enum class Staleness { None, Own, Order };
+    Staleness StalenessOf(const Root& root) const;
+    void BuildAll(const Scene& scene, std::vector<Canvas*> sortingRoots);
+    void BuildRoot(Root& root);
+    // Adds the object's subtree; `previous` is its node in the last build of the tree, if
+    // any, whose nodes are taken over as they are when nothing below it changed shape.
+    void AddObject(Root& root, SceneObject& object, std::int32_t parent, std::int32_t previous);
+    void TakeOver(Root& root, std::int32_t parent, std::uint32_t previous);
+    // The groups above the sorting root, combined.
+    static GroupState Above(const Root& root);
+    static GroupState Combine(GroupState parent, const Node& node);
 
     std::vector<Root> roots;
-    std::vector<Node> nodes;
-    std::vector<UiGraphic*> graphics;
-    std::vector<const CanvasGroup*> groupsAbove;
-    std::vector<GroupState> states;  // per node, while listing
+    // The last build of the tree being built again, and its graphics.
+    std::vector<Node> previousNodes;
+    std::vector<UiGraphic*> previousGraphics;
 
-    // What the build read.
+    // What every build read.
     bool stale = true;
     std::uint64_t builds = 0;
     int screenWidth = 0;
     int screenHeight = 0;
-    std::uint64_t structure = 0;
-    std::vector<std::pair<const SceneObject*, std::uint64_t>> placements;  // root canvases' transform versions
+    std::uint64_t rootOrder = 0;
 };
 
 }  // namespace eng

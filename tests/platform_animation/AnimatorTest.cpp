@@ -287,9 +287,13 @@ TEST_F(AnimatorTest, LayerOneBlendsTheSteppingLegsByItsWeight) {
 }
 
 TEST_F(AnimatorTest, MirrorSwapsLeftAndRight) {
+    // Both layers play mirrored: with layer 1 at full weight the stepping legs swap too.
+    for (const char* weight : {"0", "1"})
     for (const char* state : {"Feed", "Scatter", "Catch", "Move"}) {
-        Animator* plain = MakeRig(std::string(R"(, "flags": [")") + state + R"("])");
-        Animator* mirrored = MakeRig(std::string(R"(, "flags": [")") + state + R"(", "Mirror"])");
+        SCOPED_TRACE(std::string("layer weight ") + weight);
+        const std::string layer = std::string(R"(, "layerWeight": )") + weight;
+        Animator* plain = MakeRig(std::string(R"(, "flags": [")") + state + R"("])" + layer);
+        Animator* mirrored = MakeRig(std::string(R"(, "flags": [")") + state + R"(", "Mirror"])" + layer);
         Run(0.4f);
         EXPECT_TRUE(mirrored->IsMirrored());
         const auto& a = plain->CurrentPose();

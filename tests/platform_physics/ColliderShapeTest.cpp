@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include <glm/gtc/epsilon.hpp>
 
 using namespace physics_test;
@@ -56,6 +59,80 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnedWallCase{"TurnedBackTouchesTheOtherDiagonal", -45, Vec3(1, 0, 1), true},
                       TurnedWallCase{"TurnedMissesJustPastItsFace", 45, Vec3(0.1f, 0, 0.1f), false}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Two fish-sized cubes, the second turned about y, its centre at `offset` from the first's.
+// Whether they touch is plain geometry; the table runs from cubes deep in each other, through
+// the band where only their exact shapes decide, to cubes far apart with overlapping bounds.
+struct CubePairCase {
+    const char* name;
+    float yawA;
+    float yawB;
+    Vec3 offset;
+    bool touches;
+};
+void PrintTo(const CubePairCase& c, std::ostream* os) { *os << c.name; }
+
+class CubePair : public ::testing::TestWithParam<CubePairCase> {};
+
+TEST_P(CubePair, TouchExactlyWhenTheirShapesOverlap) {
+    const CubePairCase& c = GetParam();
+    std::vector<std::string> log;
+    eng::Engine engine;
+    eng::SceneObject* a = MakeBox("a", {.trigger = true});
+    a->SetEulerAngles(Vec3(0, c.yawA, 0));
+    Listen(a, log);
+    eng::SceneObject* b = MakeBox("b", {.position = c.offset, .body = true});
+    b->SetEulerAngles(Vec3(0, c.yawB, 0));
+    FixedSteps(engine, 1);
+    EXPECT_EQ(!log.empty(), c.touches);
+    // Their world bounds overlap in every case, so the broadphase leaves each to the test.
+    EXPECT_TRUE(a->GetComponent<eng::BoxCollider>()->Bounds().Intersects(b->GetComponent<eng::BoxCollider>()->Bounds()));
+}
+
+// Unit cubes: spheres of radius 0.5 fit inside, spheres of radius 0.866 hold them. Straight
+// against turned by 45 degrees along x, they touch up to 0.5 + 0.707 = 1.207 apart; both
+// turned, corner to corner, up to 1.414; both turned the same way and side by side along the
+// diagonal, up to 1 apart.
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, CubePair,
+    ::testing::Values(CubePairCase{"DeepInEachOther", 0, 45, Vec3(0.98f, 0, 0), true},
+                      CubePairCase{"CornerIntoAFace", 0, 45, Vec3(1.19f, 0, 0), true},
+                      // The corner passes beside the face's edge, 0.045 clear of it.
+                      CubePairCase{"CornerBesideAFaceEdge", 0, 45, Vec3(1.15f, 0, 0.62f), false},
+                      CubePairCase{"CornerToCornerTouching", 45, 45, Vec3(1.40f, 0, 0), true},
+                      CubePairCase{"DiagonalNearlyApart", 45, 45, Vec3(1.2f, 0, 1.2f), false},
+                      CubePairCase{"DiagonalFarApart", 45, 45, Vec3(1.4f, 0, 1.4f), false},
+                      CubePairCase{"EdgeToEdgeOnTheDiagonal", 0, 0, Vec3(0.99f, 0, 0.99f), true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A box round its object's origin takes its centre from the object's kept world position:
+// it must be the transformed centre to the bit, wherever the object stands (on an axis's
+// zero too) and whatever the box's own centre.
+TEST(ColliderShape, TheBoxCentreIsTheTransformedCentreToTheBit) {
+    eng::Engine engine;
+    eng::SceneObject* pond = MakeBox("pond", {.position = Vec3(-6, 0.5f, -18)});
+    pond->SetEulerAngles(Vec3(0, 30, 0));
+    struct Case {
+        Vec3 position;
+        Vec3 centre;
+        bool underPond;
+    };
+    const Case cases[] = {{Vec3(1.5f, -2, 3), Vec3(0), true},   {Vec3(0, -2, 3), Vec3(0), false},
+                          {Vec3(-0.0f, 0, 0), Vec3(0), false},  {Vec3(2, 0, -1), Vec3(0), true},
+                          {Vec3(1, 2, 3), Vec3(0, 0.5f, 0), true}, {Vec3(0, 0, 0), Vec3(-0.0f), true}};
+    for (const Case& c : cases) {
+        eng::SceneObject* fish = MakeBox("fish", {.parent = c.underPond ? pond : nullptr});
+        fish->SetLocalPosition(c.position);
+        auto* box = fish->GetComponent<eng::BoxCollider>();
+        box->SetCenter(c.centre);
+        const Vec3 centre = box->WorldBox().center;
+        const Vec3 transformed = fish->TransformPoint(c.centre);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(centre[axis]), std::bit_cast<std::uint32_t>(transformed[axis]))
+                << "at (" << c.position.x << ", " << c.position.y << ", " << c.position.z << "), axis " << axis;
+        eng::Scene::Active().Destroy(fish);
+    }
+}
 
 TEST(ColliderShape, ScaledParentGrowsItsChildsCollider) {
     std::vector<std::string> log;

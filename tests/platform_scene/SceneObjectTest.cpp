@@ -2,9 +2,15 @@
 #include "platform/scene/Math.h"
 #include "platform/scene/Time.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <tuple>
 
 #include <string>
 #include <vector>
@@ -44,6 +50,30 @@ TEST(Euler, ConventionsOfTheWorld) {
     const Quat composed = QuatFromEuler({30, 40, 50});
     const Quat manual = QuatFromEuler({0, 40, 0}) * QuatFromEuler({30, 0, 0}) * QuatFromEuler({0, 0, 50});
     ExpectNear(composed * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
+}
+
+// A turn about one axis takes a shorter way; it must give the three turns' product to the
+// bit, for every angle, with zeros of either sign on the other axes.
+TEST(Euler, ATurnAboutOneAxisIsTheProductOfAllThreeToTheBit) {
+    const auto full = [](Vec3 e) {
+        const Quat yaw = glm::angleAxis(e.y * DEG2RAD, Vec3(0, 1, 0));
+        const Quat pitch = glm::angleAxis(e.x * DEG2RAD, Vec3(1, 0, 0));
+        const Quat roll = glm::angleAxis(e.z * DEG2RAD, Vec3(0, 0, 1));
+        return glm::normalize(yaw * pitch * roll);
+    };
+    std::vector<float> angles = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-6f, 0.5f, -28.0f, 90.0f, 179.99f, 180.0f, -180.0f,
+                                 270.0f, 359.9f, 360.0f, 720.5f, -1000.25f};
+    for (int i = 1; i < 200; ++i) angles.push_back(static_cast<float>(i) * 3.7f - 370.0f);
+    for (float zero : {0.0f, -0.0f})
+        for (float a : angles)
+            for (int axis = 0; axis < 3; ++axis) {
+                Vec3 e(zero);
+                e[axis] = a;
+                const Quat fast = QuatFromEuler(e), slow = full(e);
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(fast[k]), std::bit_cast<std::uint32_t>(slow[k]))
+                        << "angle " << a << " about axis " << axis << ", others " << zero << ", component " << k;
+            }
 }
 
 TEST(Euler, RoundTripsInto0To360) {
@@ -102,6 +132,115 @@ TEST(SceneObject, PlacingUnderAParentScaledToNothingStaysFinite) {
         pond->SetLocalScale({1, 1, 1});
         ExpectNear(fish->Position(), {-5, -3, -17});
         ExpectNear(other->Position(), {-4, -2, -16});
+    }
+}
+
+// The world placement is kept between reads, in parts (matrix, inverse, rotation, scale): a
+// move anywhere up the chain must reach every part of every descendant, whichever of them
+// were read since, and a read must give what working it out afresh gives.
+TEST(SceneObject, KeptWorldPlacementFollowsEveryMoveAboveIt) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SceneObject* farm = scene.CreateObject("Farm");
+    SceneObject* pond = scene.CreateObject("Pond", farm);
+    SceneObject* fish = scene.CreateObject("Fish", pond);
+    pond->SetLocalPosition({3, 0, 0});
+    fish->SetLocalPosition({0, 0, 2});
+    fish->SetLocalEulerAngles({0, 30, 0});
+    // What each part must read, worked out from the local placements alone.
+    const auto fresh = [&] {
+        Mat4 world(1.0f);
+        Quat rotation = IDENTITY_ROTATION;
+        Vec3 scale(1);
+        std::vector<const SceneObject*> chain;
+        for (const SceneObject* o = fish; o; o = o->Parent()) chain.insert(chain.begin(), o);
+        for (const SceneObject* o : chain) {
+            world = world * glm::translate(Mat4(1.0f), o->LocalPosition()) * glm::mat4_cast(o->LocalRotation()) *
+                    glm::scale(Mat4(1.0f), o->LocalScale());
+            rotation = glm::normalize(rotation * o->LocalRotation());
+            scale *= o->LocalScale();
+        }
+        return std::make_tuple(world, rotation, scale);
+    };
+    const auto expectFresh = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const auto [world, rotation, scale] = fresh();
+        ExpectNear(fish->Position(), Vec3(world[3]));
+        ExpectNear(fish->Forward(), rotation * Vec3(0, 0, 1));
+        ExpectNear(fish->LossyScale(), scale);
+        ExpectNear(fish->InverseTransformPoint(Vec3(world[3])), Vec3(0));
+        ExpectNear(fish->InverseTransformPoint(Vec3(world * Vec4(1, 2, 3, 1))), Vec3(1, 2, 3));
+    };
+    struct Read {
+        const char* what;
+        std::function<void()> read;  // the one part read before the move
+    };
+    const std::vector<Read> reads = {
+        {"the matrix", [&] { (void)fish->Position(); }},
+        {"the rotation", [&] { (void)fish->Rotation(); }},
+        {"the scale", [&] { (void)fish->LossyScale(); }},
+        {"the inverse", [&] { (void)fish->InverseTransformPoint(Vec3(0)); }},
+        {"nothing", [] {}},
+    };
+    float turn = 0;
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.what);
+        // Each move below comes after a move and a read of that one part alone.
+        const auto readAfterAMove = [&] {
+            fish->SetLocalPosition(fish->LocalPosition() + Vec3(0.5f, 0, 0));
+            r.read();
+        };
+        readAfterAMove();
+        turn += 25;
+        farm->SetEulerAngles({0, turn, 0});  // the top of the chain turns
+        expectFresh("the farm turned");
+        readAfterAMove();
+        farm->SetLocalScale(Vec3(1 + turn / 100));
+        readAfterAMove();
+        pond->SetLocalPosition(pond->LocalPosition() + Vec3(0, 1, 0));  // the middle moves
+        expectFresh("the farm grew and the pond moved");
+        readAfterAMove();
+        pond->SetParent(nullptr, false);  // the pond leaves the farm, then comes back
+        expectFresh("the pond left the farm");
+        readAfterAMove();
+        pond->SetParent(farm, false);
+        expectFresh("the pond came back");
+    }
+}
+
+// The world position is worked out on its own when the matrix is not needed: it must be the
+// matrix's last column to the bit, zeros of either sign included, whatever the chain holds.
+TEST(SceneObject, KeptWorldPositionIsTheWorldMatrixsToTheBit) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    const std::vector<float> values = {0.0f, -0.0f, 1.0f, -2.5f, 0.1f, 1e-7f, -3.75f, 12.0f};
+    std::uint32_t seed = 7;
+    const auto next = [&](std::size_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>(seed >> 8) % n;
+    };
+    const auto any = [&] { return values[next(values.size())]; };
+    for (int round = 0; round < 200; ++round) {
+        SceneObject* farm = scene.CreateObject("Farm");
+        SceneObject* pond = scene.CreateObject("Pond", farm);
+        SceneObject* fish = scene.CreateObject("Fish", pond);
+        for (SceneObject* o : {farm, pond, fish}) {
+            o->SetLocalPosition({any(), any(), any()});
+            if (next(2)) o->SetLocalEulerAngles({any() * 30, any() * 45, any() * 20});
+            if (next(2)) o->SetLocalScale({1 + any(), 1 + any(), 1 + any()});
+        }
+        if (next(2)) (void)farm->LocalToWorld();  // sometimes a parent's matrix is there already
+        // Each position read before any matrix of the chain but the parent's, where asked.
+        const std::vector<Vec3> alone = {farm->Position(), pond->Position(), fish->Position()};
+        for (std::size_t k = 0; k < 3; ++k) {
+            SceneObject* o = std::vector<SceneObject*>{farm, pond, fish}[k];
+            const Vec3 fromMatrix(o->LocalToWorld()[3]);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(alone[k][axis]), std::bit_cast<std::uint32_t>(fromMatrix[axis]))
+                    << o->Name() << " in round " << round << ", axis " << axis << ": " << alone[k][axis] << " against "
+                    << fromMatrix[axis];
+        }
+        scene.Destroy(farm);
     }
 }
 

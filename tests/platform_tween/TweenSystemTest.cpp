@@ -125,14 +125,20 @@ TEST_F(TweenTest, DelayWaitsThenTakesTheStartValueWhenItEnds) {
 }
 
 TEST_F(TweenTest, DelayCanOnlyBeSetBeforeTheTweenAdvances) {
-    eng::LogCapture log;
-    float value = 0;
-    TweenHandle h = Tweens::Float(0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).SetEase(Ease::Linear);
-    Step(2);
-    h.SetDelay(5.0f);
-    EXPECT_TRUE(log.Contains("SetDelay"));
-    Step(2);
-    EXPECT_NEAR(value, 0.2f, 1e-4f);
+    // A free value, and a move (which the frame pass steps on its shortest way).
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "free value");
+        eng::LogCapture log;
+        float value = 0;
+        eng::SceneObject* boat = Make("Boat");
+        TweenHandle h = move ? Tweens::Move(boat, Vec3(1, 0, 0), 1.0f).SetEase(Ease::Linear)
+                             : Tweens::Float(0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).SetEase(Ease::Linear);
+        Step(2);
+        h.SetDelay(5.0f);
+        EXPECT_TRUE(log.Contains("SetDelay"));
+        Step(2);
+        EXPECT_NEAR(move ? boat->Position().x : value, 0.2f, 1e-4f);
+    }
 }
 
 struct LoopCase {

@@ -112,12 +112,16 @@ TEST_F(UiTest, ACanvasMovedByAnyoneIsPutBackOverTheScreen) {
 TEST_F(UiTest, FramesWhereNothingTheLayoutReadsChangedLayNothingOut) {
     SceneObject* canvas = MakeCanvas("Hud");
     SceneObject* bar = Box("Bar", canvas, {0, 800}, {200, 100});
+    SceneObject* tip = MakeCanvas("Tip", 1);
     SceneObject* fish = engine.GetScene().CreateObject("Fish");
     engine.Step(FRAME);
     const std::uint64_t settled = Ui().LayoutPasses();
     for (int i = 0; i < 10; ++i) {
-        // Moving things, hit tests and draw lists are no reason to lay the UI out again.
+        // Moving things, hit tests and draw lists are no reason to lay the UI out again, nor
+        // is the world changing shape: a fish coming and going, a splash made and destroyed.
         fish->SetPosition(Vec3(static_cast<float>(i), 0, 0));
+        fish->SetActive(i % 2 == 0);
+        engine.GetScene().Destroy(engine.GetScene().CreateObject("Splash", fish));
         bar->SetLocalPosition(Vec3(0, 800 - static_cast<float>(i), 0));
         bar->GetComponent<UiImage>()->SetAlpha(0.1f * static_cast<float>(i));
         bar->GetComponent<UiRect>()->SetSizeDelta({200, 100});  // the same size again
@@ -126,9 +130,116 @@ TEST_F(UiTest, FramesWhereNothingTheLayoutReadsChangedLayNothingOut) {
         engine.Step(FRAME);
     }
     EXPECT_EQ(Ui().LayoutPasses(), settled);
-    // A change anywhere in the scene's structure does lay it out again, once.
-    fish->SetActive(false);
+    // A change of shape below a canvas does lay it out again, once, and shows at once.
+    SceneObject* coin = Box("Coin", tip, {0, 0}, {100, 100});
+    EXPECT_EQ(Ui().Raycast({540, 960}), coin);
     engine.Step(FRAME);
     engine.Step(FRAME);
     EXPECT_EQ(Ui().LayoutPasses(), settled + 1);
+}
+
+// The canvases' order and what lies above them are read from outside their own trees: each
+// change there must show in the next hit test too.
+TEST_F(UiTest, ChangesAboveACanvasShowInTheNextHitTest) {
+    Scene& scene = engine.GetScene();
+    SceneObject* empty = scene.CreateObject("Empty");
+    SceneObject* holder = scene.CreateObject("Holder");
+    SceneObject* first = MakeCanvas("First");
+    SceneObject* second = MakeCanvas("Second");  // the same sort order: the later one is on top
+    Box("FirstCover", first, {0, 0}, {400, 400});
+    Box("SecondCover", second, {0, 0}, {400, 400});
+    SceneObject* spare = scene.CreateObject("Spare");
+    const Vec2 centre(540, 960);
+    const auto hit = [&] {
+        SceneObject* o = Ui().Raycast(centre);
+        return o ? o->Name() : std::string("none");
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* after;
+    };
+    const std::vector<Step> steps = {
+        {"the lower canvas moves after the other among the roots", [&] { first->SetAsLastSibling(); }, "FirstCover"},
+        {"a root before both goes", [&] { scene.Destroy(spare); }, "FirstCover"},
+        {"both go under a holder, in turn", [&] {
+             second->SetParent(holder);
+             first->SetParent(holder);
+         }, "FirstCover"},
+        {"they change order under it", [&] { second->SetAsLastSibling(); }, "SecondCover"},
+        {"a group that blocks no hits comes above them", [&] {
+             holder->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+         }, "none"},
+        {"the group is switched off", [&] { holder->GetComponent<CanvasGroup>()->SetEnabled(false); }, "SecondCover"},
+        {"the lower canvas leaves for the roots, last of all", [&] { first->SetParent(nullptr); }, "FirstCover"},
+        {"it goes under a holder of nothing that comes first", [&] { first->SetParent(empty); }, "SecondCover"},
+    };
+    engine.Step(FRAME);
+    EXPECT_EQ(hit(), "SecondCover");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        (void)Ui().BuildDrawList();
+        s.change();
+        EXPECT_EQ(hit(), s.after);  // at once
+        engine.Step(FRAME);
+        EXPECT_EQ(hit(), s.after);
+    }
+}
+
+// A canvas whose shape changes is built again in parts: what nothing changed below is taken
+// over from the last build. Every change must leave it listing what a build from scratch
+// lists, element by element, in the same order.
+TEST_F(UiTest, ATreeBuiltAgainInPartsListsWhatABuildFromScratchLists) {
+    Scene& scene = engine.GetScene();
+    SceneObject* canvas = MakeCanvas("Hud");
+    SceneObject* left = Box("Left", canvas, {-300, 0}, {300, 600});
+    SceneObject* right = Box("Right", canvas, {300, 0}, {300, 600}, false);
+    left->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    std::vector<SceneObject*> rows;
+    for (int i = 0; i < 4; ++i) {
+        rows.push_back(Box("Row" + std::to_string(i), i % 2 ? right : left, {0, 200.0f - 120 * i}, {250, 100}));
+        Box("Icon" + std::to_string(i), rows.back(), {-80, 0}, {60, 60});
+    }
+    SceneObject* ring = Box("Ring", right, {0, -250}, {200, 200});
+    Box("Knob", ring, {0, 0}, {80, 80});
+    const auto describe = [](const std::vector<UiSystem::Element>& elements) {
+        std::vector<std::string> lines;
+        for (const auto& e : elements)
+            lines.push_back(e.object->Name() + " " + std::to_string(e.rect.min.x) + "," + std::to_string(e.rect.min.y) +
+                            " " + std::to_string(e.rect.max.x) + "," + std::to_string(e.rect.max.y) + " a" +
+                            std::to_string(e.groupAlpha) + (e.hittable ? " hit" : ""));
+        return lines;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Change> changes = {
+        {"the ring is hidden", [&] { ring->SetActive(false); }},
+        {"a row moves while the ring is shown again", [&] {
+             rows[0]->SetLocalPosition(Vec3(10, 210, 0));
+             ring->SetActive(true);
+         }},
+        {"an element is made in the middle", [&] { Box("Badge", rows[1], {100, 0}, {40, 40}); }},
+        {"an icon is destroyed", [&] { scene.Destroy(rows[2]->Child(0)); }},
+        {"a row moves to the other panel", [&] { rows[3]->SetParent(left, false); }},
+        {"rows change order", [&] { rows[0]->SetAsLastSibling(); }},
+        {"an image is added to a bare panel", [&] { right->AddComponent<UiImage>(); }},
+        {"a group stops blocking hits", [&] { left->GetComponent<CanvasGroup>()->SetBlocksRaycasts(false); }},
+        {"a group is switched off", [&] { left->GetComponent<CanvasGroup>()->SetEnabled(false); }},
+        {"the ring is hidden again and a row with it", [&] {
+             ring->SetActive(false);
+             rows[1]->SetActive(false);
+         }},
+    };
+    engine.Step(FRAME);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        (void)Ui().Collect();  // the tree as it stands, so the change is built in parts
+        c.change();
+        engine.Step(FRAME);
+        const auto inParts = describe(Ui().Collect());
+        UiSystem::LayoutSettingsChanged();  // from scratch
+        EXPECT_EQ(inParts, describe(Ui().Collect()));
+    }
 }
